@@ -1,0 +1,59 @@
+#include "engine/resources.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> Resources::Find(std::string_view path,
+                                        std::initializer_list<std::string_view> exts) const {
+  // Resource paths are relative names inside the assets folder; refuse anything that could
+  // climb out of it.
+  fs::path rel(path);
+  if (rel.is_absolute()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  std::error_code ec;
+  for (std::string_view ext : exts) {
+    fs::path candidate = root_ / (std::string(path) + std::string(ext));
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string* error) const {
+  auto file = Find(path, {".json", ".txt", ""});
+  if (!file) {
+    if (error) *error = (root_ / std::string(path)).string() + ": no such resource";
+    return std::nullopt;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) {
+    if (error) *error = file->string() + ": cannot be opened";
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = file->string() + ": read error";
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+fs::path Resources::DefaultRoot() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path dir : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+      if (fs::is_directory(dir / "Data", ec)) return dir;
+  }
+  return fs::path(SOULSTREET_ASSET_DIR);
+}
+
+}  // namespace engine
