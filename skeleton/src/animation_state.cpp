@@ -114,6 +114,8 @@ void AnimationState::EndEntry(TrackEntry* entry, float offset) {
 }
 
 void AnimationState::Dispose(TrackEntry* entry) {
+  // Stopped by a listener: the rest of the slice did not happen for this animation.
+  if (draining_) entry->cutOff_ = true;
   disposed_.push_back(entry);
 }
 
@@ -297,6 +299,7 @@ void AnimationState::Drain() {
   draining_ = true;
   for (size_t i = 0; i < pending_.size() && i < kMaxDeliveriesPerDrain; ++i) {
     const Pending p = pending_[i];
+    if (p.entry->cutOff_ && (p.kind == Kind::Event || p.kind == Kind::Complete)) continue;
     const size_t count = listeners_.size();
     for (size_t k = 0; k < count; ++k) {
       Listener* l = listeners_[k].get();

@@ -4,7 +4,8 @@
 // Each track has a current entry and a queue of followers. Update(delta) moves time on, starts
 // followers when their delay is reached, ends entries whose end time has passed, and then
 // calls the listeners for everything that happened during the slice, in time order, on the
-// calling thread. Listeners may set, queue and clear animations. Apply(skeleton) poses the
+// calling thread. Listeners may set, queue and clear animations; an entry a listener ends
+// delivers no further events from that slice. Apply(skeleton) poses the
 // skeleton: setup pose first, then tracks 0, 1, 2, … each over the result of the lower ones; a
 // newly started entry cross-fades from the pose shown last.
 //
@@ -75,6 +76,7 @@ class TrackEntry {
   long long pass_ = 0;    // passes completed (looping)
   bool completed_ = false;
   bool needsSnapshot_ = false;
+  bool cutOff_ = false;  // a listener ended it: its later keys in the slice are dropped
   bool mixing_ = false;
 };
 
