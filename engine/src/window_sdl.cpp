@@ -342,7 +342,7 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     Write(config.log, std::string("Window could not be opened: ") + SDL_GetError());
     return nullptr;  // the context's destructor stops the video subsystem again
   }
-  SDL_SetWindowMinimumSize(context->window, 320, 180);
+  if (!offscreen) SDL_SetWindowMinimumSize(context->window, 320, 180);
   // SDL starts with text input on; the game wants it only while a text field is edited.
   SDL_StopTextInput();
   return std::make_unique<SdlWindow>(std::move(context), config.fullscreen);
