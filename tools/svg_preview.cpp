@@ -69,7 +69,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return !o.files.empty();
 }
 
-// Loads at native size first to learn the aspect, then at the fitted size, as the game does.
+// Loads once at native size to learn the aspect, then again at the size that fits the cell.
 SDL_Surface* LoadFitted(const std::string& path, int cell, bool native) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return nullptr;
