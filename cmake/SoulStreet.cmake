@@ -4,7 +4,7 @@ function(soulstreet_defaults target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports false "maybe uninitialized" warnings inside the standard library (regex,
     # function) when the sanitizers are on.
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-array-bounds)
   endif()
   if(SOULSTREET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

@@ -1,4 +1,4 @@
-#include "app/dump.h"
+#include "app/bridge.h"
 
 #include "engine/engine.h"
 
@@ -23,5 +23,9 @@ std::string StartupError(engine::Engine&) {
 bool ClickButton(engine::Engine&, const std::string&, const std::string*) {
   return false;
 }
+
+void DrawScene(engine::Engine&, engine::RenderDevice&) {}
+
+void TypeText(engine::Engine&, const std::string&) {}
 
 }  // namespace app
