@@ -41,7 +41,7 @@ struct AnimClip {
 class Animator : public Component {
  public:
   bool useUnscaledTime = false;
-  // Played when the animator is first shown; empty: none.
+  // Played before the first frame unless a state was played already; empty: none.
   std::string defaultState;
 
   void AddState(std::string name, AnimClip clip);

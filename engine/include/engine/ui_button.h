@@ -60,15 +60,16 @@ class Button : public Component {
   // audio manager sets it; unset, clicks are silent.
   static void SetClickSoundHook(Engine& engine, std::function<void(Button&)> hook);
 
-  void OnUpdate() override;
+  // Sets the target graphic's tint (and picture) for the current state; the draw pass calls it
+  // just before drawing, so the look never lags a change made late in the frame.
+  void ApplyLook();
+
   void OnHidden() override;
 
  private:
   friend class UiSystem;
-  void ApplyLook();
   bool pressed_ = false;
   std::string ownPicture_;
-  bool ownPictureTaken_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text entry (the player's name). A press on its rectangle focuses it and starts the
 // platform's text input; a press elsewhere ends it. Typed text arrives through UiSystem's
-// text-input calls, fed by the window layer's events.
+// text-input calls, fed by the window layer's events. While focused, the draw pass draws a
+// blinking caret after the text (on real time, so it blinks in a paused game too).
 
 #include <string>
 
@@ -29,7 +30,6 @@ class TextInputField : public Component {
   void Type(std::string_view utf8);
   void Backspace();
 
-  void OnUpdate() override;
   void OnHidden() override;
   void OnDestroyed() override;
 
