@@ -1,0 +1,348 @@
+#include "window_sdl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/window.h"
+
+namespace engine {
+namespace {
+
+void Write(const LogSink& log, const std::string& line) {
+  if (log) {
+    log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(std::shared_ptr<SdlContext> context, bool fullscreen)
+      : Window(context->design), ctx_(std::move(context)), fullscreen_(fullscreen) {}
+
+  void PollEvents(std::vector<PlatformEvent>& out) override;
+  Letterbox CurrentLetterbox() const override {
+    return Letterbox::Fit(designSize_, ctx_->OutputSize());
+  }
+  void SetFullscreen(bool on) override {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(ctx_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Write(ctx_->log, std::string("Fullscreen could not be changed: ") + SDL_GetError());
+      return;
+    }
+    fullscreen_ = on;
+  }
+  bool IsFullscreen() const override { return fullscreen_; }
+  void StartTextInput() override {
+    SDL_StartTextInput();
+    textInput_ = true;
+  }
+  void StopTextInput() override {
+    SDL_StopTextInput();
+    textInput_ = false;
+  }
+  bool TextInputActive() const override { return textInput_; }
+  std::unique_ptr<RenderDevice> CreateRenderDevice(const RenderConfig& config) override {
+    if (ctx_->renderer) {
+      Write(ctx_->log, "A drawing device already exists for this window");
+      return nullptr;
+    }
+    return CreateSdlRenderDevice(ctx_, config);
+  }
+  WindowBackend Backend() const override {
+    return ctx_->offscreen ? WindowBackend::Offscreen : WindowBackend::Desktop;
+  }
+
+ private:
+  struct ActiveTouch {
+    int id = 0;
+    bool mouse = false;
+    SDL_TouchID device = 0;
+    SDL_FingerID finger = 0;
+    Vec2 position;
+    bool reported = false;  // has an event in the frame being polled
+    int movedIndex = -1;    // its Moved event in this frame's list, to merge later moves into
+  };
+
+  void Handle(const SDL_Event& e, std::vector<PlatformEvent>& out);
+  Vec2 FromWindowPoint(float x, float y) const;
+  Vec2 FromNormalized(float x, float y) const;
+  ActiveTouch* FindFinger(SDL_TouchID device, SDL_FingerID finger);
+  ActiveTouch* FindMouse();
+  void Begin(ActiveTouch touch, std::vector<PlatformEvent>& out);
+  void Move(ActiveTouch& touch, Vec2 position, std::vector<PlatformEvent>& out);
+  void End(ActiveTouch& touch, Vec2 position, std::vector<PlatformEvent>& out);
+  void EndAll(std::vector<PlatformEvent>& out);
+  int FreeId() const;
+
+  std::shared_ptr<SdlContext> ctx_;
+  std::vector<ActiveTouch> touches_;
+  bool fullscreen_ = false;
+  bool textInput_ = false;
+  bool focused_ = true;
+};
+
+Vec2 SdlWindow::FromWindowPoint(float x, float y) const {
+  Vec2 window = ctx_->WindowSize();
+  Vec2 output = ctx_->OutputSize();
+  Vec2 px{window.x > 0 ? x * output.x / window.x : x, window.y > 0 ? y * output.y / window.y : y};
+  return Letterbox::Fit(designSize_, output).OutputToDesign(px);
+}
+
+Vec2 SdlWindow::FromNormalized(float x, float y) const {
+  Vec2 output = ctx_->OutputSize();
+  return Letterbox::Fit(designSize_, output).OutputToDesign({x * output.x, y * output.y});
+}
+
+SdlWindow::ActiveTouch* SdlWindow::FindFinger(SDL_TouchID device, SDL_FingerID finger) {
+  for (ActiveTouch& t : touches_) {
+    if (!t.mouse && t.device == device && t.finger == finger) return &t;
+  }
+  return nullptr;
+}
+
+SdlWindow::ActiveTouch* SdlWindow::FindMouse() {
+  for (ActiveTouch& t : touches_) {
+    if (t.mouse) return &t;
+  }
+  return nullptr;
+}
+
+int SdlWindow::FreeId() const {
+  for (int id = 0;; ++id) {
+    bool used = std::any_of(touches_.begin(), touches_.end(),
+                            [id](const ActiveTouch& t) { return t.id == id; });
+    if (!used) return id;
+  }
+}
+
+void SdlWindow::Begin(ActiveTouch touch, std::vector<PlatformEvent>& out) {
+  touch.id = FreeId();
+  touch.reported = true;
+  touch.movedIndex = -1;
+  out.push_back(PlatformEvent::Touch(touch.id, TouchPhase::Began, touch.position));
+  touches_.push_back(touch);
+}
+
+void SdlWindow::Move(ActiveTouch& touch, Vec2 position, std::vector<PlatformEvent>& out) {
+  if (position == touch.position) return;
+  touch.position = position;
+  touch.reported = true;
+  // One Moved per touch and frame, at the latest position.
+  if (touch.movedIndex >= 0 && touch.movedIndex < static_cast<int>(out.size())) {
+    out[touch.movedIndex].position = position;
+    return;
+  }
+  touch.movedIndex = static_cast<int>(out.size());
+  out.push_back(PlatformEvent::Touch(touch.id, TouchPhase::Moved, position));
+}
+
+void SdlWindow::End(ActiveTouch& touch, Vec2 position, std::vector<PlatformEvent>& out) {
+  out.push_back(PlatformEvent::Touch(touch.id, TouchPhase::Ended, position));
+  int id = touch.id;
+  std::erase_if(touches_, [id](const ActiveTouch& t) { return t.id == id; });
+}
+
+void SdlWindow::EndAll(std::vector<PlatformEvent>& out) {
+  // A button released while the window is not focused never reaches us: end the touches now
+  // rather than leave one held forever.
+  for (const ActiveTouch& t : touches_) {
+    out.push_back(PlatformEvent::Touch(t.id, TouchPhase::Ended, t.position));
+  }
+  touches_.clear();
+}
+
+void SdlWindow::PollEvents(std::vector<PlatformEvent>& out) {
+  for (ActiveTouch& t : touches_) {
+    t.reported = false;
+    t.movedIndex = -1;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e, out);
+  for (const ActiveTouch& t : touches_) {
+    if (!t.reported) out.push_back(PlatformEvent::Touch(t.id, TouchPhase::Stationary, t.position));
+  }
+}
+
+void SdlWindow::Handle(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+  switch (e.type) {
+    case SDL_QUIT:
+      out.push_back(PlatformEvent::Of(PlatformEventType::Quit));
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (focused_) {
+            focused_ = false;
+            EndAll(out);
+            out.push_back(PlatformEvent::Of(PlatformEventType::FocusLost));
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          if (!focused_) {
+            focused_ = true;
+            out.push_back(PlatformEvent::Of(PlatformEventType::FocusGained));
+          }
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (!FindMouse()) {
+        ActiveTouch t;
+        t.mouse = true;
+        t.position =
+            FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        Begin(t, out);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (ActiveTouch* t = FindMouse()) {
+        Move(*t, FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+             out);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (ActiveTouch* t = FindMouse()) {
+        End(*t, FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+            out);
+      }
+      break;
+    case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (!FindFinger(e.tfinger.touchId, e.tfinger.fingerId)) {
+        ActiveTouch t;
+        t.device = e.tfinger.touchId;
+        t.finger = e.tfinger.fingerId;
+        t.position = FromNormalized(e.tfinger.x, e.tfinger.y);
+        Begin(t, out);
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (ActiveTouch* t = FindFinger(e.tfinger.touchId, e.tfinger.fingerId)) {
+        Move(*t, FromNormalized(e.tfinger.x, e.tfinger.y), out);
+      }
+      break;
+    case SDL_FINGERUP:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (ActiveTouch* t = FindFinger(e.tfinger.touchId, e.tfinger.fingerId)) {
+        End(*t, FromNormalized(e.tfinger.x, e.tfinger.y), out);
+      }
+      break;
+    case SDL_KEYDOWN: {
+      bool repeat = e.key.repeat != 0;
+      switch (e.key.keysym.sym) {
+        case SDLK_LEFT:
+          out.push_back(PlatformEvent::Key(PlatformKey::Left, repeat));
+          break;
+        case SDLK_RIGHT:
+          out.push_back(PlatformEvent::Key(PlatformKey::Right, repeat));
+          break;
+        case SDLK_ESCAPE:
+          out.push_back(PlatformEvent::Key(PlatformKey::Escape, repeat));
+          break;
+        case SDLK_F11:
+          if (!repeat) ToggleFullscreen();
+          out.push_back(PlatformEvent::Key(PlatformKey::F11, repeat));
+          break;
+        case SDLK_BACKSPACE:
+          out.push_back(PlatformEvent::Key(PlatformKey::Backspace, repeat));
+          break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          out.push_back(PlatformEvent::Key(PlatformKey::Enter, repeat));
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (textInput_) out.push_back(PlatformEvent::Text(e.text.text));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+SdlContext::~SdlContext() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Nothing else of SDL in use (audio keeps its own count): let SDL free its last state.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+Vec2 SdlContext::OutputSize() const {
+  int w = 0, h = 0;
+  if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlContext::WindowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
+  const bool offscreen = config.backend == WindowBackend::Offscreen;
+  if (offscreen) {
+    // Screenshots without a display: SDL's offscreen video driver and its software renderer.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  }
+  // One touch list: a finger is not also a mouse press, a mouse press not also a finger.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Write(config.log, std::string("Window could not be opened: ") + SDL_GetError());
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return nullptr;
+  }
+  auto context = std::make_shared<SdlContext>();
+  context->design = config.designSize;
+  context->offscreen = offscreen;
+  context->log = config.log;
+
+  int width = config.width > 0
+                  ? config.width
+                  : (offscreen ? static_cast<int>(config.designSize.x) : kDefaultWidth);
+  int height = config.height > 0
+                   ? config.height
+                   : (offscreen ? static_cast<int>(config.designSize.y) : kDefaultHeight);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (offscreen) flags |= SDL_WINDOW_HIDDEN;
+  context->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!context->window) {
+    Write(config.log, std::string("Window could not be opened: ") + SDL_GetError());
+    return nullptr;  // the context's destructor stops the video subsystem again
+  }
+  SDL_SetWindowMinimumSize(context->window, 320, 180);
+  // SDL starts with text input on; the game wants it only while a text field is edited.
+  SDL_StopTextInput();
+  return std::make_unique<SdlWindow>(std::move(context), config.fullscreen);
+}
+
+}  // namespace engine
