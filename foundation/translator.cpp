@@ -2,7 +2,6 @@
 
 #include "engine/engine.h"
 #include "foundation/setup_manager.h"
-#include "foundation/text_target.h"
 
 namespace game {
 
@@ -18,13 +17,8 @@ std::string Translator::TranslateText(std::string_view textId) {
 
 void Translator::OnStart() {
   if (!translateText) return;
-  for (const auto& component : gameObject().components()) {
-    if (auto* target = dynamic_cast<TextTarget*>(component.get())) {
-      text = engine::Ref<engine::Component>(component.get());
-      target->SetText(TranslateText(id));
-      return;
-    }
-  }
+  text = gameObject().GetComponent<engine::Text>();
+  if (engine::Text* label = text.get()) label->text = TranslateText(id);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/ui_text.h"
 
 namespace game {
 
@@ -14,8 +15,8 @@ class Translator : public engine::Component {
   bool translateText = false;
   // Translation key of that text.
   std::string id;
-  // The object's UI text (a component that is a TextTarget), taken when the screen starts.
-  engine::Ref<engine::Component> text;
+  // The object's UI text, taken when the screen starts.
+  engine::Ref<engine::Text> text;
   // Carried; no picture is ever translated.
   bool translateImage = false;
 
