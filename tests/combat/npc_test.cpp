@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/particle_system.h"
+#include "engine/world_draw.h"
 #include "skeleton/skeleton_component.h"
 #include "tests/support/combat_fixture.h"
 
@@ -284,9 +285,18 @@ TEST_F(NpcTest, TheFrontEnemyWithinReachIsMarkedForGood) {
   hero_->baseReach = 1.0f;
   Npc* front = Spawn(EnemyKind::Thug, 5, 1);
   Npc* behind = Spawn(EnemyKind::Thug, 5.5f, 1);
+  Npc* brute = Spawn(EnemyKind::Brute, -20, -1);
+  Npc* blinker = Spawn(EnemyKind::Blinker, -22, -1);
+  auto markerColor = [](Npc* npc) {
+    return npc->rangeMarker->GetComponent<engine::SpriteRenderer>()->color;
+  };
   Step();
   EXPECT_FALSE(front->marked);
+  EXPECT_EQ(markerColor(front), engine::Color::Black());
+  EXPECT_EQ(markerColor(brute), engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(markerColor(blinker), engine::Color(0, 1, 0, 1));
   StepUntil([&] { return front->marked; }, 120);
+  EXPECT_EQ(markerColor(front), engine::Color::White());
   // Marked in the first frame that starts within reach, which then still moves it a step.
   EXPECT_LE(X(front), 3.0f - 2.5f * kFrame + 1e-4f);
   EXPECT_GE(X(front), 3.0f - 2 * 2.5f * kFrame - 1e-4f);
