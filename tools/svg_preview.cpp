@@ -6,7 +6,8 @@
 // Use:   svg_preview [-o sheet.png] [--cell N] [--cols N] [--bg RRGGBB] [--checker] [--native]
 //                    file.svg...
 //   --cell N   each picture is fitted into an N x N cell (default 160); --native keeps native size
-//   --cols N   pictures per row (default 8)
+//   --cols N   pictures per row (default 8); --pad N  gap between cells (default 8; 0 shows
+//              whether a tiling picture repeats cleanly when it is listed several times)
 //   --bg       sheet colour (default 101426, the game's night panel colour)
 //   --checker  draws a checker under each cell to show transparent parts
 // A picture that fails to load is reported and leaves its cell red, and the exit status is 1.
@@ -26,6 +27,7 @@ struct Options {
   std::string out = "sheet.png";
   int cell = 160;
   int cols = 8;
+  int pad = 8;
   bool native = false;
   bool checker = false;
   Uint32 bg = 0x101426;
@@ -52,6 +54,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       const char* v = next();
       if (!v) return false;
       o.bg = static_cast<Uint32>(std::strtoul(v, nullptr, 16));
+    } else if (a == "--pad") {
+      const char* v = next();
+      if (!v) return false;
+      o.pad = std::max(0, std::atoi(v));
     } else if (a == "--native") {
       o.native = true;
     } else if (a == "--checker") {
@@ -63,7 +69,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return !o.files.empty();
 }
 
-// Loads at native size first to learn the aspect, then at the fitted size, as the game does.
+// Loads once at native size to learn the aspect, then again at the size that fits the cell.
 SDL_Surface* LoadFitted(const std::string& path, int cell, bool native) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return nullptr;
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: svg_preview [-o out.png] [--cell N] [--cols N] [--bg RRGGBB] "
-                 "[--checker] [--native] file.svg...\n");
+                 "[--pad N] [--checker] [--native] file.svg...\n");
     return 2;
   }
   if (SDL_Init(0) != 0) {
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
     }
     pics.push_back(s);
   }
-  const int pad = 8;
+  const int pad = o.pad;
   const int cols = std::min<int>(o.cols, static_cast<int>(pics.size()));
   const int rows = (static_cast<int>(pics.size()) + cols - 1) / cols;
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(

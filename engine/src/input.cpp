@@ -25,9 +25,7 @@ void Input::QueueTap(Vec2 position) {
 
 void Input::BeginFrame() {
   // Touches that ended last frame leave the list; the others are now held still until moved.
-  std::erase_if(touches_, [](const Touch& t) {
-    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-  });
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
   pointerDown_ = pointerUp_ = false;
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);

@@ -78,7 +78,7 @@ void Write(const LogSink& log, const std::string& line) {
   }
 }
 
-constexpr int kFallbackFont = 2;
+constexpr int kFallbackFont = kFallbackFontIndex;
 
 }  // namespace
 

@@ -23,6 +23,8 @@ struct Inherited {
 void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
            int depth, std::vector<UiNode>& out) {
   if (!object.activeInHierarchy() || object.pendingDestroy()) return;
+  // A canvas inside another one is drawn (and hit) as a canvas of its own, in its own order.
+  if (object.GetComponent<Canvas>()) return;
   const Transform& t = object.transform();
   Rect rect = parentRect;
   Vec2 origin = t.localPosition.xy();
@@ -85,10 +87,9 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
   std::erase_if(reg.canvases, [](const Ref<Canvas>& c) { return !c; });
   // Insertion order is creation order; a stable pass by sorting order keeps it for ties. The
   // list is short (one or two canvases a scene), so sorting in place each frame costs nothing.
-  std::stable_sort(reg.canvases.begin(), reg.canvases.end(),
-                   [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-                     return a->sortingOrder < b->sortingOrder;
-                   });
+  std::stable_sort(
+      reg.canvases.begin(), reg.canvases.end(),
+      [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
   const Rect screen{0, 0, static_cast<float>(engine.screen().width),
                     static_cast<float>(engine.screen().height)};
   for (const Ref<Canvas>& canvas : reg.canvases) {
@@ -101,7 +102,8 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.interactable = group->interactable;
     }
     out.push_back({&root, Affine2::Identity(), screen, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children()) Visit(*child, Affine2::Identity(), screen, in, 1, out);
+    for (GameObject* child : root.children())
+      Visit(*child, Affine2::Identity(), screen, in, 1, out);
   }
 }
 

@@ -308,6 +308,9 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     // Screenshots without a display: SDL's offscreen video driver and its software renderer.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    // Keep the window's framebuffer a plain surface: otherwise SDL moves it onto a GL texture
+    // through Mesa, which costs start-up time and a copy per frame for nothing.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
   // One touch list: a finger is not also a mouse press, a mouse press not also a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -339,7 +342,7 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     Write(config.log, std::string("Window could not be opened: ") + SDL_GetError());
     return nullptr;  // the context's destructor stops the video subsystem again
   }
-  SDL_SetWindowMinimumSize(context->window, 320, 180);
+  if (!offscreen) SDL_SetWindowMinimumSize(context->window, 320, 180);
   // SDL starts with text input on; the game wants it only while a text field is edited.
   SDL_StopTextInput();
   return std::make_unique<SdlWindow>(std::move(context), config.fullscreen);

@@ -136,7 +136,7 @@ TEST(content_config, ItemCategoriesSitAtTheirFixedPositions) {
     const char* starter;
   };
   const Case cases[] = {
-      {"weapons", {"range", "souls", "lightning", "slowTime"}, 5, 4, 6, "fist1"},
+      {"weapons", {"range", "souls", "shock", "slowTime"}, 5, 4, 6, "fist1"},
       {"hats", {"block", "recovery"}, 1, 1, 6, "hat0"},
       {"bracelets", {"fortune"}, 1, 1, 6, "bracelet0"},
       {"capes", {}, 1, 1, 1, "cape0"},

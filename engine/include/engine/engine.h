@@ -95,6 +95,10 @@ class Engine {
   const Settings& settings() const { return settings_; }
   Settings& mutableSettings() { return settings_; }
   PrefStore& prefs() { return *prefs_; }
+  // Swaps the store before the first scene loads (the executable opens the file after the log).
+  void ReplacePrefs(std::unique_ptr<PrefStore> prefs) {
+    if (prefs) prefs_ = std::move(prefs);
+  }
   Input& input() { return input_; }
   const ScreenSize& screen() const { return screen_; }
   const std::string& systemLanguage() const { return language_; }

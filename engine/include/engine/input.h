@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/platform_events.h"
 
 namespace engine {
-
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;

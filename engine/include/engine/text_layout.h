@@ -27,12 +27,16 @@ struct FontFiles {
 };
 FontFiles LocateFonts();
 
+inline constexpr int kTitleFontIndex = 0;     // Bebas Neue
+inline constexpr int kBodyFontIndex = 1;      // Lato
+inline constexpr int kFallbackFontIndex = 2;  // DejaVu Sans
+
 // A stretch of one line in one font and one colour. x and width in output pixels from the
 // line's start.
 struct TextPiece {
   std::string text;
   Color color;
-  int font = 0;  // 0 the style's font, 1 the fallback font
+  int font = 0;  // one of the k...FontIndex values
   float x = 0;
   float width = 0;
 };

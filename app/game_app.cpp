@@ -1,0 +1,242 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/bridge.h"
+#include "content/scene_list.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/render_device.h"
+#include "engine/window.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::~GameApp() = default;
+
+int GameApp::Run() {
+  if (int status = Setup(); status != 0) return status;
+  int status = options_.headless ? RunHeadless() : RunWindowed();
+  WriteDump();
+  return status;
+}
+
+int GameApp::Setup() {
+  if (!options_.scriptFile.empty()) {
+    std::string error;
+    if (!LoadScript(options_.scriptFile, script_, error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  autoplay_ = options_.autoplay;
+  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  if (ec) {
+    std::fprintf(stderr, "soulstreet: cannot create the data folder %s: %s\n", dataDir_.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+
+  engine::Engine::Options eo;
+  eo.seed =
+      options_.seed
+          ? *options_.seed
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  eo.language = options_.language.empty() ? engine::SystemLanguageName() : options_.language;
+  eo.assetRoot = engine::Resources::DefaultRoot();
+
+  // The log comes first so that opening the store can report into it.
+  auto log = std::make_unique<engine::Log>();
+  std::string settingsError;
+  engine::Settings settings;
+  if (!settings.Load((eo.assetRoot / "Data" / "Settings.json").string(),
+                     (fs::path(dataDir_) / "settings.json").string(), *log, &settingsError)) {
+    std::fprintf(stderr, "soulstreet: %s\n", settingsError.c_str());
+    return 1;
+  }
+  eo.settings = std::move(settings);
+  engine_ = std::make_unique<engine::Engine>(std::move(eo));
+  if (!options_.logFile.empty() && !engine_->log().OpenFile(options_.logFile)) return 1;
+  engine_->ReplacePrefs(
+      engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
+
+  engine_->SetScenes(game::SceneList());
+  engine_->LoadScene(0);
+  if (std::string error = StartupError(*engine_); !error.empty()) {
+    std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+void GameApp::ApplyScriptEvents(double now) {
+  auto& e = *engine_;
+  while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].time <= now + 1e-9) {
+    const ScriptEvent& ev = script_.events[nextEvent_++];
+    switch (ev.kind) {
+      case ScriptEvent::Kind::Tap:
+        e.input().QueueTap({ev.x * e.screen().width, ev.y * e.screen().height});
+        break;
+      case ScriptEvent::Kind::Click:
+        if (!ClickButton(e, ev.method, ev.hasArgument ? &ev.argument : nullptr))
+          e.log().Write("Script: no shown, interactable button is bound to " + ev.method +
+                        (ev.hasArgument ? " with argument " + ev.argument : std::string()));
+        break;
+      case ScriptEvent::Kind::Key:
+        e.PressKey(ev.key == "left"    ? engine::Key::Left
+                   : ev.key == "right" ? engine::Key::Right
+                                       : engine::Key::Escape);
+        break;
+      case ScriptEvent::Kind::Autoplay:
+        autoplay_ = ev.on;
+        break;
+      case ScriptEvent::Kind::Quit:
+        quit_ = true;
+        break;
+    }
+  }
+}
+
+int GameApp::RunHeadless() {
+  const double dt = 1.0 / options_.fps;
+  int64_t limit = -1;
+  if (options_.frames) limit = *options_.frames;
+  if (options_.seconds)
+    limit = static_cast<int64_t>(std::llround(*options_.seconds * options_.fps));
+  const bool wantsShot = !options_.screenshotFile.empty();
+  if (wantsShot && !OpenDisplay(true)) return 1;
+  bool shotTaken = false;
+  for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+    const double now = frame * dt;
+    ApplyScriptEvents(now);
+    if (quit_) break;
+    engine_->Step(static_cast<float>(dt));
+    if (autoplay_) autoplay::Step(*engine_, bot_);
+    // The picture of real time T is the first frame whose clock has reached T.
+    if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
+      device_->BeginFrame(engine::Color::Black());
+      DrawScene(*engine_, *device_);
+      shotTaken = device_->SaveScreenshot(options_.screenshotFile);
+      device_->EndFrame();
+      if (!shotTaken) return 1;
+      if (limit < 0 && options_.scriptFile.empty() && !autoplay_) break;
+    }
+    if (autoplay_ && autoplay::Finished(*engine_, bot_) && limit < 0 && !script_.hasQuit()) break;
+    if (limit < 0 && !options_.scriptFile.empty() && nextEvent_ >= script_.events.size() &&
+        !script_.hasQuit() && !autoplay_)
+      break;  // a script without quit ends with its last event
+  }
+  if (wantsShot && !shotTaken) {
+    std::fprintf(stderr, "soulstreet: the run ended before %.3f s; no screenshot was written\n",
+                 options_.screenshotAt);
+    return 1;
+  }
+  return 0;
+}
+
+bool GameApp::OpenDisplay(bool offscreen) {
+  engine::WindowConfig wc;
+  wc.backend = offscreen ? engine::WindowBackend::Offscreen : engine::WindowBackend::Desktop;
+  wc.width = options_.width;
+  wc.height = options_.height;
+  engine::Log* log = &engine_->log();
+  wc.log = [log](std::string_view line) { log->Write(line); };
+  window_ = engine::OpenWindow(wc);
+  if (!window_) {
+    std::fprintf(stderr, "soulstreet: cannot open %s (see the log above)\n",
+                 offscreen ? "the offscreen renderer" : "a window");
+    return false;
+  }
+  engine::RenderConfig rc;
+  rc.assetRoot = engine_->resources().root();
+  rc.log = wc.log;
+  device_ = window_->CreateRenderDevice(rc);
+  return device_ != nullptr;
+}
+
+void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events) {
+  auto& in = engine_->input();
+  for (const engine::PlatformEvent& ev : events) {
+    switch (ev.type) {
+      case engine::PlatformEventType::Touch:
+        if (ev.phase == engine::TouchPhase::Began)
+          in.QueueTouchDown(ev.touchId, ev.position);
+        else if (ev.phase == engine::TouchPhase::Moved)
+          in.QueueTouchMove(ev.touchId, ev.position);
+        else if (ev.phase == engine::TouchPhase::Ended)
+          in.QueueTouchUp(ev.touchId, ev.position);
+        break;
+      case engine::PlatformEventType::KeyDown:
+        if (ev.repeat) break;
+        if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
+        if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
+        if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        break;
+      case engine::PlatformEventType::FocusLost:
+        engine_->SetAppPaused(true);
+        break;
+      case engine::PlatformEventType::FocusGained:
+        engine_->SetAppPaused(false);
+        break;
+      case engine::PlatformEventType::Quit:
+        quit_ = true;
+        break;
+      case engine::PlatformEventType::TextInput:
+        TypeText(*engine_, ev.text);
+        break;
+    }
+  }
+}
+
+int GameApp::RunWindowed() {
+  if (!OpenDisplay(false)) return 1;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const auto start = last;
+  std::vector<engine::PlatformEvent> events;
+  while (!quit_) {
+    events.clear();
+    window_->PollEvents(events);
+    FeedPlatformEvents(events);
+    auto now = Clock::now();
+    double sinceStart = std::chrono::duration<double>(now - start).count();
+    ApplyScriptEvents(sinceStart);
+    if (quit_) break;
+    // A long stall (a dragged window, a breakpoint) must not become one giant step.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    engine_->Step(dt);
+    if (autoplay_) autoplay::Step(*engine_, bot_);
+    device_->BeginFrame(engine::Color::Black());
+    DrawScene(*engine_, *device_);
+    if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
+      shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
+    device_->EndFrame();
+    if (options_.seconds && sinceStart >= *options_.seconds) break;
+    if (options_.frames && static_cast<int64_t>(engine_->frameCount()) >= *options_.frames) break;
+  }
+  return 0;
+}
+
+void GameApp::WriteDump() {
+  if (options_.dumpFile.empty() || !engine_) return;
+  std::ofstream out(options_.dumpFile, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "soulstreet: cannot write the dump %s\n", options_.dumpFile.c_str());
+    return;
+  }
+  out << DumpState(*engine_).dump(2) << "\n";
+}
+
+}  // namespace app

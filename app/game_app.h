@@ -1,0 +1,53 @@
+#pragma once
+// Runs the game: sets up the engine from the command line, then steps frames either in a window
+// on the wall clock or headless on a fixed clock, feeding scripted input, and writes the dump.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/options.h"
+#include "app/script.h"
+
+namespace engine {
+class Engine;
+class Window;
+class RenderDevice;
+struct PlatformEvent;
+}  // namespace engine
+
+namespace app {
+
+class GameApp {
+ public:
+  explicit GameApp(Options options);
+  ~GameApp();
+  // The process exit status: 0 on success, 1 when the game cannot start, 2 for bad input.
+  int Run();
+
+ private:
+  int Setup();
+  int RunHeadless();
+  int RunWindowed();
+  void ApplyScriptEvents(double now);
+  void FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events);
+  // Opens the window (or the offscreen one for a screenshot) and its drawing device.
+  bool OpenDisplay(bool offscreen);
+  void DrawFrame();
+  void WriteDump();
+
+  Options options_;
+  Script script_;
+  size_t nextEvent_ = 0;
+  bool quit_ = false;
+  bool autoplay_ = false;
+  bool shotTaken_ = false;
+  autoplay::Bot bot_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::RenderDevice> device_;
+  std::string dataDir_;
+};
+
+}  // namespace app

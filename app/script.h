@@ -1,0 +1,36 @@
+#pragma once
+// Scripted input: one event per line, "T verb args", T in unscaled engine seconds since start;
+// "#" starts a comment.
+//   T tap X Y            a finger down at (X, Y), fractions 0..1 of the screen, origin lower left
+//   T click METHOD [ARG] press the first shown, interactable button bound to METHOD (and ARG)
+//   T key left|right|escape
+//   T autoplay on|off
+//   T quit
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptEvent {
+  enum class Kind { Tap, Click, Key, Autoplay, Quit };
+  double time = 0;
+  Kind kind = Kind::Quit;
+  float x = 0, y = 0;    // tap
+  std::string method;    // click
+  std::string argument;  // click, optional
+  bool hasArgument = false;
+  std::string key;  // key: left, right, escape
+  bool on = false;  // autoplay
+};
+
+struct Script {
+  std::vector<ScriptEvent> events;  // sorted by time, stable
+  bool hasQuit() const;
+};
+
+// Parses the text; on error returns false and sets `error` to "line N: reason".
+bool ParseScript(const std::string& text, Script& out, std::string& error);
+bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// What the platform says about the machine the game runs on.
+
+#include <string>
+
+namespace engine {
+
+// The system language as the platform names it ("English", "French"), from the OS locale
+// (LC_ALL, LC_MESSAGES, LANG); "English" when the locale names none.
+std::string SystemLanguageName();
+// Where saves live by default: $XDG_DATA_HOME/soulstreet, else ~/.local/share/soulstreet.
+std::string DefaultDataDir();
+
+}  // namespace engine
