@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct TouchCase {
   std::vector<Finger> landing;         // down in this frame, in list order
   std::vector<int> expected;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InputManagerTest : public ::testing::TestWithParam<TouchCase> {};
 

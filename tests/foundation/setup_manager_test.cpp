@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ struct LaunchCase {
   std::function<void(engine::PrefStore&)> saved;
   std::function<void()> check;
 };
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SetupManagerLaunch : public ::testing::TestWithParam<LaunchCase> {};
 
@@ -332,6 +336,9 @@ struct BrokenStartup {
   std::function<void(const TempDir&)> write;
   std::vector<std::string> messageParts;  // what the one message must name
 };
+void PrintTo(const BrokenStartup& c, std::ostream* os) {
+  *os << c.name;
+}
 
 nlohmann::json ShippedConfig() {
   return nlohmann::json::parse(ShippedAsset("Data/Config.json"));

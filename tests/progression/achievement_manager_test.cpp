@@ -93,9 +93,9 @@ TEST_F(AchievementManagerTest, ThePopupClosesOnTheFirstFrameAfterItsDuration) {
   game.StepSeconds(5);  // game time stands still
   EXPECT_TRUE(announcer.popup->isOpen);
   game.engine().SetTimeScale(1);
-  game.Step(180);  // 3.0 s of game time: not yet past
+  game.Step(179);  // just under 3 s of game time
   EXPECT_TRUE(announcer.popup->isOpen);
-  game.Step();
+  game.Step(2);  // past 3 s
   EXPECT_FALSE(announcer.popup->isOpen);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -100,6 +101,9 @@ struct UpgradeCase {
   int othersAt;  // level of every other item of the category
   Completed completes;
 };
+void PrintTo(const UpgradeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ItemUpgradeTest : public ::testing::TestWithParam<UpgradeCase> {};
 
@@ -149,6 +153,9 @@ struct BuyCase {
   std::vector<std::string> alreadyOwned;
   Completed completes;
 };
+void PrintTo(const BuyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ItemBuyTest : public ::testing::TestWithParam<BuyCase> {};
 
