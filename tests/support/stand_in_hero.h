@@ -27,8 +27,8 @@ class StandInHero : public FighterTarget {
   // Keeps every blow in `blows`; off, only `blowCount` grows (long benchmark runs).
   bool recordBlows = true;
   size_t blowCount = 0;
-  // Strikes the nearest front enemy within reach every `strikeEvery` frames, the way a player
-  // who never misses would (benchmarks keep waves flowing with it).
+  // Strikes a front enemy within reach (or one that has struck it) every `strikeEvery` frames,
+  // the way a player who never misses would (benchmarks keep waves flowing with it).
   bool autoStrike = false;
   int strikeEvery = 3;
   // Lets enemies within `npcRange` attack, as the hero does every free frame.
@@ -55,7 +55,10 @@ class StandInHero : public FighterTarget {
     if (autoStrike && ++framesSinceStrike_ >= strikeEvery) {
       for (int side : {1, -1}) {
         Npc* front = director->GetFrontNpc(side);
-        if (front && std::abs(front->transform().position().x - x) <= baseRange + baseReach) {
+        // One that has struck or answered a strike is struck again wherever it stands.
+        if (front &&
+            (std::abs(front->transform().position().x - x) <= baseRange + baseReach ||
+             front->state == Npc::States::Hitting || front->state == Npc::States::Triggered)) {
           front->GotHit();
           framesSinceStrike_ = 0;
           break;
