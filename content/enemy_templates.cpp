@@ -1,5 +1,7 @@
 #include "content/enemy_templates.h"
 
+#include <algorithm>
+
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
 #include "engine/audio_source.h"
@@ -76,6 +78,25 @@ class HipFollower : public engine::Component {
   }
 };
 
+// The hit flash: shown by the enemy, it fades out quickly and hides itself again.
+class HitFlash : public engine::Component {
+ public:
+  engine::Ref<engine::SpriteRenderer> sprite;
+  float duration = 0.15f;
+  void OnShown() override {
+    shownAt_ = engine().time();
+    if (engine::SpriteRenderer* s = sprite.get()) s->color.a = 1;
+  }
+  void OnUpdate() override {
+    const float t = static_cast<float>((engine().time() - shownAt_) / duration);
+    if (engine::SpriteRenderer* s = sprite.get()) s->color.a = std::max(0.0f, 1.0f - t);
+    if (t >= 1) gameObject().SetActive(false);
+  }
+
+ private:
+  double shownAt_ = 0;
+};
+
 }  // namespace
 
 Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
@@ -128,6 +149,7 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   flashSprite.picture = "Graphics/Fight/HitEffect";
   flashSprite.size = {0.7f, 0.7f};
   flashSprite.orderInLayer = 30;
+  flash.AddComponent<HitFlash>().sprite = &flashSprite;
   flash.SetActive(false);
   npc.hitEffect = flash.ref();
   return &npc;
