@@ -1,6 +1,8 @@
 #include "app/bridge.h"
 
 #include "engine/engine.h"
+#include "foundation/economy_manager.h"
+#include "foundation/setup_manager.h"
 
 namespace app {
 
@@ -12,17 +14,26 @@ nlohmann::json DumpState(engine::Engine& e) {
   for (const char* key : {"souls", "jades", "score", "lastScore", "dailyHighScore", "tempHighScore",
                           "mastery", "rating", "socialId"})
     j[key] = nullptr;
+  const auto& profile = game::SetupManager::S();
+  if (profile.data) {
+    // The wallet reads its totals when it is first used; asking for it here is that first use.
+    auto* wallet = game::EconomyManager::GetInstance();
+    j["souls"] = wallet->souls;
+    j["jades"] = wallet->jades;
+    j["lastScore"] = profile.lastScore;
+    j["dailyHighScore"] = profile.dailyHighScore;
+    j["tempHighScore"] = profile.tempHighScore;
+    j["mastery"] = profile.mastery;
+    j["rating"] = profile.rating;
+    j["socialId"] = profile.socialId.empty() ? nlohmann::json() : nlohmann::json(profile.socialId);
+  }
   j["openPopups"] = nlohmann::json::array();
   return j;
 }
 
-std::string StartupError(engine::Engine&) {
-  return {};
-}
+std::string StartupError(engine::Engine&) { return game::SetupManager::S().startupError; }
 
-bool ClickButton(engine::Engine&, const std::string&, const std::string*) {
-  return false;
-}
+bool ClickButton(engine::Engine&, const std::string&, const std::string*) { return false; }
 
 void DrawScene(engine::Engine&, engine::RenderDevice&) {}
 
