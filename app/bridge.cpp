@@ -1,6 +1,8 @@
 #include "app/bridge.h"
 
+#include "engine/draw_system.h"
 #include "engine/engine.h"
+#include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/setup_manager.h"
 
@@ -31,12 +33,21 @@ nlohmann::json DumpState(engine::Engine& e) {
   return j;
 }
 
-std::string StartupError(engine::Engine&) { return game::SetupManager::S().startupError; }
+std::string StartupError(engine::Engine&) {
+  return game::SetupManager::S().startupError;
+}
 
-bool ClickButton(engine::Engine&, const std::string&, const std::string*) { return false; }
+bool ClickButton(engine::Engine& e, const std::string& method, const std::string* argument) {
+  return engine::UiSystem::ClickByHandler(
+      e, method, argument ? std::optional<std::string_view>(*argument) : std::nullopt);
+}
 
-void DrawScene(engine::Engine&, engine::RenderDevice&) {}
+void DrawScene(engine::Engine& e, engine::RenderDevice& device) {
+  engine::DrawSystem::Draw(e, device);
+}
 
-void TypeText(engine::Engine&, const std::string&) {}
+void TypeText(engine::Engine& e, const std::string& utf8) {
+  engine::UiSystem::TypeText(e, utf8);
+}
 
 }  // namespace app
