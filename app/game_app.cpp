@@ -11,6 +11,7 @@
 
 #include "app/bridge.h"
 #include "content/scene_list.h"
+#include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
@@ -125,7 +126,7 @@ int GameApp::RunHeadless() {
     if (autoplay_) autoplay::Step(*engine_, bot_);
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
-      device_->BeginFrame(engine::Color::Black());
+      device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
       DrawScene(*engine_, *device_);
       shotTaken = device_->SaveScreenshot(options_.screenshotFile);
       device_->EndFrame();
@@ -218,7 +219,7 @@ int GameApp::RunWindowed() {
     last = now;
     engine_->Step(dt);
     if (autoplay_) autoplay::Step(*engine_, bot_);
-    device_->BeginFrame(engine::Color::Black());
+    device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
     if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
       shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
