@@ -261,8 +261,11 @@ std::vector<Vec2> FillPolygon(const ImageFill& fill) {
         if (off < 0) off += kTwoPi;
         if (off > 1e-6f && off < sweep) corners[count++] = {off, cornerPoints[k]};
       }
-      std::sort(corners, corners + count,
-                [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (int k = 1; k < count; ++k) {  // at most four corners: by offset from the start
+        for (int m = k; m > 0 && corners[m].first < corners[m - 1].first; --m) {
+          std::swap(corners[m], corners[m - 1]);
+        }
+      }
       for (int k = 0; k < count; ++k) poly.push_back(corners[k].second);
       poly.push_back(boundary(start + sign * sweep));
       return poly;

@@ -311,6 +311,9 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     // Keep the window's framebuffer a plain surface: otherwise SDL moves it onto a GL texture
     // through Mesa, which costs start-up time and a copy per frame for nothing.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // Naming a render driver turns SDL's command batching off unless asked for; we only
+    // draw through SDL's render API, so batching is safe.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   }
   // One touch list: a finger is not also a mouse press, a mouse press not also a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
