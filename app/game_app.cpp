@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
+#include "engine/ui_system.h"
 #include "engine/window.h"
 
 namespace app {
@@ -28,6 +29,8 @@ int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
   WriteDump();
+  // The window goes before the engine; nothing may call into it afterwards.
+  if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
   return status;
 }
 
@@ -163,6 +166,11 @@ bool GameApp::OpenDisplay(bool offscreen) {
   rc.assetRoot = engine_->resources().root();
   rc.log = wc.log;
   device_ = window_->CreateRenderDevice(rc);
+  if (!offscreen) {
+    engine::Window* w = window_.get();
+    engine::UiSystem::SetTextInputHook(
+        *engine_, [w](bool on) { on ? w->StartTextInput() : w->StopTextInput(); });
+  }
   return device_ != nullptr;
 }
 
@@ -183,6 +191,8 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
         if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
         if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
+        if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
         break;
       case engine::PlatformEventType::FocusLost:
         engine_->SetAppPaused(true);
