@@ -9,10 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dump.h"
+#include "app/bridge.h"
 #include "content/scene_list.h"
+#include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/render_device.h"
+#include "engine/ui_system.h"
+#include "engine/window.h"
 
 namespace app {
 
@@ -25,6 +29,8 @@ int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
   WriteDump();
+  // The window goes before the engine; nothing may call into it afterwards.
+  if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
   return status;
 }
 
@@ -112,21 +118,126 @@ int GameApp::RunHeadless() {
   if (options_.frames) limit = *options_.frames;
   if (options_.seconds)
     limit = static_cast<int64_t>(std::llround(*options_.seconds * options_.fps));
+  const bool wantsShot = !options_.screenshotFile.empty();
+  if (wantsShot && !OpenDisplay(true)) return 1;
+  bool shotTaken = false;
   for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
     const double now = frame * dt;
     ApplyScriptEvents(now);
     if (quit_) break;
     engine_->Step(static_cast<float>(dt));
+    if (autoplay_) autoplay::Step(*engine_, bot_);
+    // The picture of real time T is the first frame whose clock has reached T.
+    if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
+      device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
+      DrawScene(*engine_, *device_);
+      shotTaken = device_->SaveScreenshot(options_.screenshotFile);
+      device_->EndFrame();
+      if (!shotTaken) return 1;
+      if (limit < 0 && options_.scriptFile.empty() && !autoplay_) break;
+    }
+    if (autoplay_ && autoplay::Finished(*engine_, bot_) && limit < 0 && !script_.hasQuit()) break;
     if (limit < 0 && !options_.scriptFile.empty() && nextEvent_ >= script_.events.size() &&
         !script_.hasQuit() && !autoplay_)
       break;  // a script without quit ends with its last event
   }
+  if (wantsShot && !shotTaken) {
+    std::fprintf(stderr, "soulstreet: the run ended before %.3f s; no screenshot was written\n",
+                 options_.screenshotAt);
+    return 1;
+  }
   return 0;
 }
 
+bool GameApp::OpenDisplay(bool offscreen) {
+  engine::WindowConfig wc;
+  wc.backend = offscreen ? engine::WindowBackend::Offscreen : engine::WindowBackend::Desktop;
+  wc.width = options_.width;
+  wc.height = options_.height;
+  engine::Log* log = &engine_->log();
+  wc.log = [log](std::string_view line) { log->Write(line); };
+  window_ = engine::OpenWindow(wc);
+  if (!window_) {
+    std::fprintf(stderr, "soulstreet: cannot open %s (see the log above)\n",
+                 offscreen ? "the offscreen renderer" : "a window");
+    return false;
+  }
+  engine::RenderConfig rc;
+  rc.assetRoot = engine_->resources().root();
+  rc.log = wc.log;
+  device_ = window_->CreateRenderDevice(rc);
+  if (!offscreen) {
+    engine::Window* w = window_.get();
+    engine::UiSystem::SetTextInputHook(
+        *engine_, [w](bool on) { on ? w->StartTextInput() : w->StopTextInput(); });
+  }
+  return device_ != nullptr;
+}
+
+void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events) {
+  auto& in = engine_->input();
+  for (const engine::PlatformEvent& ev : events) {
+    switch (ev.type) {
+      case engine::PlatformEventType::Touch:
+        if (ev.phase == engine::TouchPhase::Began)
+          in.QueueTouchDown(ev.touchId, ev.position);
+        else if (ev.phase == engine::TouchPhase::Moved)
+          in.QueueTouchMove(ev.touchId, ev.position);
+        else if (ev.phase == engine::TouchPhase::Ended)
+          in.QueueTouchUp(ev.touchId, ev.position);
+        break;
+      case engine::PlatformEventType::KeyDown:
+        if (ev.repeat) break;
+        if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
+        if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
+        if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
+        if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
+        break;
+      case engine::PlatformEventType::FocusLost:
+        engine_->SetAppPaused(true);
+        break;
+      case engine::PlatformEventType::FocusGained:
+        engine_->SetAppPaused(false);
+        break;
+      case engine::PlatformEventType::Quit:
+        quit_ = true;
+        break;
+      case engine::PlatformEventType::TextInput:
+        TypeText(*engine_, ev.text);
+        break;
+    }
+  }
+}
+
 int GameApp::RunWindowed() {
-  std::fprintf(stderr, "soulstreet: the window is not available in this build; use --headless\n");
-  return 1;
+  if (!OpenDisplay(false)) return 1;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const auto start = last;
+  std::vector<engine::PlatformEvent> events;
+  while (!quit_) {
+    events.clear();
+    window_->PollEvents(events);
+    FeedPlatformEvents(events);
+    auto now = Clock::now();
+    double sinceStart = std::chrono::duration<double>(now - start).count();
+    ApplyScriptEvents(sinceStart);
+    if (quit_) break;
+    // A long stall (a dragged window, a breakpoint) must not become one giant step.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    engine_->Step(dt);
+    if (autoplay_) autoplay::Step(*engine_, bot_);
+    device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
+    DrawScene(*engine_, *device_);
+    if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
+      shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
+    device_->EndFrame();
+    if (options_.seconds && sinceStart >= *options_.seconds) break;
+    if (options_.frames && static_cast<int64_t>(engine_->frameCount()) >= *options_.frames) break;
+  }
+  return 0;
 }
 
 void GameApp::WriteDump() {

@@ -4,13 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/script.h"
 
 namespace engine {
 class Engine;
-}
+class Window;
+class RenderDevice;
+struct PlatformEvent;
+}  // namespace engine
 
 namespace app {
 
@@ -26,6 +31,10 @@ class GameApp {
   int RunHeadless();
   int RunWindowed();
   void ApplyScriptEvents(double now);
+  void FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events);
+  // Opens the window (or the offscreen one for a screenshot) and its drawing device.
+  bool OpenDisplay(bool offscreen);
+  void DrawFrame();
   void WriteDump();
 
   Options options_;
@@ -33,7 +42,11 @@ class GameApp {
   size_t nextEvent_ = 0;
   bool quit_ = false;
   bool autoplay_ = false;
+  bool shotTaken_ = false;
+  autoplay::Bot bot_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
 };
 

@@ -70,6 +70,8 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_
 }
 
 AnimationState::~AnimationState() = default;
+AnimationState::AnimationState(AnimationState&&) noexcept = default;
+AnimationState& AnimationState::operator=(AnimationState&&) noexcept = default;
 
 AnimationState::Track& AnimationState::EnsureTrack(int track) {
   while (static_cast<int>(tracks_.size()) <= track) {
@@ -133,7 +135,7 @@ TrackEntry* AnimationState::SetAnimation(int track, const Animation& animation, 
   if (track < 0) return nullptr;
   Track& t = EnsureTrack(track);
   DropQueue(t);
-  if (t.current) EndEntry(t.current, -1);
+  RemoveCurrent(t);
   TrackEntry* e = NewEntry(animation, track, loop);
   t.current = e;
   StartEntry(e, -1);
@@ -178,15 +180,18 @@ void AnimationState::ClearTrack(int track) {
   if (track < 0 || track >= static_cast<int>(tracks_.size())) return;
   Track& t = tracks_[track];
   DropQueue(t);
-  if (t.current) {
-    // An entry still waiting for its delay never started, so it does not end either.
-    if (t.current->trackTime_ >= 0) {
-      EndEntry(t.current, -1);
-    } else {
-      Dispose(t.current);
-    }
-    t.current = nullptr;
+  RemoveCurrent(t);
+}
+
+void AnimationState::RemoveCurrent(Track& t) {
+  if (!t.current) return;
+  // An entry still waiting for its delay never started, so it does not end either.
+  if (t.current->trackTime_ >= 0) {
+    EndEntry(t.current, -1);
+  } else {
+    Dispose(t.current);
   }
+  t.current = nullptr;
 }
 
 void AnimationState::ClearTracks() {

@@ -222,6 +222,12 @@ TEST(AnimationState, ClearingEndsStartedEntriesAndDropsQueuedOnes) {
   state.Update(0.5f);
   EXPECT_EQ(rec.Take(), (Log{"end Layer", "end Swing"}));
   EXPECT_EQ(state.GetCurrent(0), nullptr);
+  // An entry replaced while still waiting for its delay never started and never ends.
+  state.AddAnimation(3, "Idle", true, 1.0f);
+  state.Update(0.5f);
+  state.SetAnimation(3, "Swing", false);
+  state.Update(0);
+  EXPECT_EQ(rec.Take(), (Log{"start Swing"}));
 }
 
 TEST(AnimationState, ListenersCanBeRemoved) {

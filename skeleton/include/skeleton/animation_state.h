@@ -95,6 +95,9 @@ class AnimationState {
   ~AnimationState();
   AnimationState(const AnimationState&) = delete;
   AnimationState& operator=(const AnimationState&) = delete;
+  // Entries stay valid across a move; listeners that captured the old address do not.
+  AnimationState(AnimationState&&) noexcept;
+  AnimationState& operator=(AnimationState&&) noexcept;
 
   const SkeletonData& Data() const { return *data_; }
 
@@ -146,6 +149,7 @@ class AnimationState {
   void EndEntry(TrackEntry* entry, float offset);
   void Dispose(TrackEntry* entry);
   void DropQueue(Track& track);
+  void RemoveCurrent(Track& track);
   void UpdateTrack(Track& track, float delta);
   // Delivers the event keys and completions of `entry` between two track times.
   void Advance(TrackEntry* entry, float from, float to, float offset);

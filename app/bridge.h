@@ -1,6 +1,6 @@
 #pragma once
-// What the executable reports about the game: the dump written at exit, the startup error that
-// stops it, and the button lookup that scripted clicks use.
+// Where the executable meets the game: the dump written at exit, the startup error that stops
+// it, the button lookup of scripted clicks, drawing a frame and typed text.
 
 #include <string>
 
@@ -8,7 +8,8 @@
 
 namespace engine {
 class Engine;
-}
+class RenderDevice;
+}  // namespace engine
 
 namespace app {
 
@@ -18,5 +19,10 @@ nlohmann::json DumpState(engine::Engine& engine);
 std::string StartupError(engine::Engine& engine);
 // Presses the first shown, interactable button bound to `method` (and `argument`, when given).
 bool ClickButton(engine::Engine& engine, const std::string& method, const std::string* argument);
+
+// Draws the current frame of every shown drawable (between BeginFrame and EndFrame).
+void DrawScene(engine::Engine& engine, engine::RenderDevice& device);
+// Hands text typed in the window to the focused text field.
+void TypeText(engine::Engine& engine, const std::string& utf8);
 
 }  // namespace app
