@@ -11,9 +11,11 @@
 
 #include "app/bridge.h"
 #include "content/scene_list.h"
+#include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
+#include "engine/ui_system.h"
 #include "engine/window.h"
 
 namespace app {
@@ -27,6 +29,8 @@ int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
   WriteDump();
+  // The window goes before the engine; nothing may call into it afterwards.
+  if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
   return status;
 }
 
@@ -125,7 +129,7 @@ int GameApp::RunHeadless() {
     if (autoplay_) autoplay::Step(*engine_, bot_);
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
-      device_->BeginFrame(engine::Color::Black());
+      device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
       DrawScene(*engine_, *device_);
       shotTaken = device_->SaveScreenshot(options_.screenshotFile);
       device_->EndFrame();
@@ -162,6 +166,11 @@ bool GameApp::OpenDisplay(bool offscreen) {
   rc.assetRoot = engine_->resources().root();
   rc.log = wc.log;
   device_ = window_->CreateRenderDevice(rc);
+  if (!offscreen) {
+    engine::Window* w = window_.get();
+    engine::UiSystem::SetTextInputHook(
+        *engine_, [w](bool on) { on ? w->StartTextInput() : w->StopTextInput(); });
+  }
   return device_ != nullptr;
 }
 
@@ -182,6 +191,8 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
         if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
         if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
+        if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
         break;
       case engine::PlatformEventType::FocusLost:
         engine_->SetAppPaused(true);
@@ -218,7 +229,7 @@ int GameApp::RunWindowed() {
     last = now;
     engine_->Step(dt);
     if (autoplay_) autoplay::Step(*engine_, bot_);
-    device_->BeginFrame(engine::Color::Black());
+    device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
     if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
       shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
