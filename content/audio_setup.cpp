@@ -6,6 +6,7 @@
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/ui_button.h"
 
 namespace game {
 
@@ -74,6 +75,10 @@ AudioManager* AddAudioManager(engine::Engine& e, const SoundBank& bank) {
     engine::World::CreationBatch batch(e.world());
     FillAudioManager(e, bank);
   }
+  // Every button of every screen clicks through the one audio manager, while there is one.
+  engine::Button::SetClickSoundHook(e, [](engine::Button&) {
+    if (AudioManager* audio = AudioManager::instance()) audio->playButtonSound();
+  });
   return AudioManager::instance();
 }
 
