@@ -1,0 +1,60 @@
+#pragma once
+// Placement of interface objects. Interface objects live under a Canvas, whose rectangle is the
+// design screen (origin lower left, y up, design pixels). Each object's RectTransform places a
+// rectangle inside its parent's: the anchors pick points of the parent's rectangle, the size is
+// added to the span between them, and the object's transform().localPosition offsets its pivot
+// from the anchor point. Rotation and scale of the transform turn and scale about the pivot, so
+// an animator's "pop" grows a button about its own centre. An object without a RectTransform
+// under a canvas takes its parent's rectangle (a plain grouping object).
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  constexpr Vec2 min() const { return {x, y}; }
+  constexpr Vec2 max() const { return {x + w, y + h}; }
+  constexpr Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  constexpr bool Contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+  }
+  constexpr bool operator==(const Rect&) const = default;
+};
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 size{100, 100};  // with anchorMin == anchorMax this is the rectangle's size
+
+  // One anchor point (the usual case): the rectangle keeps `size` whatever the parent's size.
+  void SetAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }
+  // Fills the parent's rectangle, `inset` pixels in from every edge.
+  void Stretch(float inset = 0);
+  Vec2 anchoredPosition() const;
+  void SetAnchoredPosition(Vec2 position);
+
+  // The rectangle in the object's own space (the pivot at the origin), for a parent of the
+  // given size.
+  Rect LocalRect(Vec2 parentSize) const;
+  // Where the pivot sits in the parent's own space, before this object's transform offset.
+  Vec2 AnchorReference(const Rect& parentRect) const;
+};
+
+// The root of an interface hierarchy. Canvases draw over the world, in ascending sortingOrder
+// (equal orders in the order they were created); inside a canvas, objects draw in hierarchy
+// order, a parent before its children.
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+
+  void OnCreated() override;
+  void OnDestroyed() override;
+};
+
+}  // namespace engine

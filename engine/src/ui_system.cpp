@@ -1,0 +1,219 @@
+#include "engine/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui_button.h"
+#include "engine/ui_canvas_group.h"
+#include "engine/ui_graphic.h"
+#include "engine/ui_text_input.h"
+#include "ui_registry.h"
+
+namespace engine {
+
+namespace {
+
+struct Inherited {
+  float alpha = 1;
+  bool blocks = true;
+  bool interactable = true;
+};
+
+void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
+           int depth, std::vector<UiNode>& out) {
+  if (!object.activeInHierarchy() || object.pendingDestroy()) return;
+  const Transform& t = object.transform();
+  Rect rect = parentRect;
+  Vec2 origin = t.localPosition.xy();
+  if (auto* rt = object.GetComponent<RectTransform>()) {
+    rect = rt->LocalRect({parentRect.w, parentRect.h});
+    origin = rt->AnchorReference(parentRect) + origin;
+  }
+  const Affine2 matrix =
+      parentMatrix * Affine2::Compose(origin, t.localRotation, {t.localScale.x, t.localScale.y});
+  if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
+    if (group->ignoreParentGroups) in = {};
+    in.alpha *= group->alpha();
+    in.blocks = in.blocks && group->blocksRaycasts;
+    in.interactable = in.interactable && group->interactable;
+  }
+  out.push_back({&object, matrix, rect, in.alpha, in.blocks, in.interactable, depth});
+  for (GameObject* child : object.children()) Visit(*child, matrix, rect, in, depth + 1, out);
+}
+
+// The nearest button or text field at or above `object`, within its canvas.
+template <class T>
+T* SelectableAbove(GameObject* object) {
+  for (GameObject* o = object; o; o = o->parent()) {
+    if (auto* s = o->GetComponent<T>(); s && s->enabled()) return s;
+    if (o->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+bool CatchesPointer(const UiNode& node) {
+  GameObject& o = *node.object;
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (dynamic_cast<Button*>(c.get()) || dynamic_cast<TextInputField*>(c.get())) return true;
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->blocksRaycasts)
+      return true;
+  }
+  return false;
+}
+
+GameObject* HitTestNodes(const std::vector<UiNode>& nodes, Vec2 point) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!it->blocksRaycasts || !it->Contains(point)) continue;
+    if (CatchesPointer(*it)) return it->object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool UiNode::Contains(Vec2 designPoint) const {
+  if (matrix.Determinant() == 0) return false;  // scaled to nothing
+  return rect.Contains(matrix.Inverse().Apply(designPoint));
+}
+
+void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
+  out.clear();
+  auto& reg = UiRegistry::Of(engine);
+  std::erase_if(reg.canvases, [](const Ref<Canvas>& c) { return !c; });
+  // Insertion order is creation order; a stable pass by sorting order keeps it for ties. The
+  // list is short (one or two canvases a scene), so sorting in place each frame costs nothing.
+  std::stable_sort(reg.canvases.begin(), reg.canvases.end(),
+                   [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+                     return a->sortingOrder < b->sortingOrder;
+                   });
+  const Rect screen{0, 0, static_cast<float>(engine.screen().width),
+                    static_cast<float>(engine.screen().height)};
+  for (const Ref<Canvas>& canvas : reg.canvases) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    GameObject& root = canvas->gameObject();
+    Inherited in;
+    if (auto* group = root.GetComponent<CanvasGroup>(); group && group->enabled()) {
+      in.alpha = group->alpha();
+      in.blocks = group->blocksRaycasts;
+      in.interactable = group->interactable;
+    }
+    out.push_back({&root, Affine2::Identity(), screen, in.alpha, in.blocks, in.interactable, 0});
+    for (GameObject* child : root.children()) Visit(*child, Affine2::Identity(), screen, in, 1, out);
+  }
+}
+
+std::optional<UiNode> UiSystem::NodeOf(Engine& engine, const GameObject& object) {
+  std::vector<UiNode> nodes;
+  Layout(engine, nodes);
+  for (const UiNode& n : nodes)
+    if (n.object == &object) return n;
+  return std::nullopt;
+}
+
+void UiSystem::Install(Engine& engine) {
+  auto& reg = UiRegistry::Of(engine);
+  if (reg.hookId) return;
+  Engine* e = &engine;
+  reg.hookId = engine.AddFrameHook(FramePhase::Requests, [e] { ProcessPointer(*e); });
+}
+
+GameObject* UiSystem::HitTest(Engine& engine, Vec2 designPoint) {
+  auto& reg = UiRegistry::Of(engine);
+  Layout(engine, reg.nodes);
+  return HitTestNodes(reg.nodes, designPoint);
+}
+
+void UiSystem::ProcessPointer(Engine& engine) {
+  auto& reg = UiRegistry::Of(engine);
+  const Input& input = engine.input();
+
+  // Clicks asked for by the driver go first, as if they had been tapped before this frame.
+  if (!reg.pendingClicks.empty()) {
+    auto clicks = std::move(reg.pendingClicks);
+    reg.pendingClicks.clear();
+    for (const Ref<Button>& b : clicks)
+      if (b && b->IsInteractable()) b->Click();
+  }
+
+  const bool down = input.PointerDown(), up = input.PointerUp();
+  if (!down && !up && !reg.pressed) return;
+  Layout(engine, reg.nodes);
+  GameObject* hit = HitTestNodes(reg.nodes, input.PointerPosition());
+
+  if (down) {
+    if (Button* old = reg.pressed.get()) old->pressed_ = false;
+    reg.pressed.reset();
+    TextInputField* field = SelectableAbove<TextInputField>(hit);
+    Button* button = field ? nullptr : SelectableAbove<Button>(hit);
+    if (button && button->IsInteractable()) {
+      reg.pressed = button;
+      button->pressed_ = true;
+    }
+    TextInputField* focused = reg.focused.get();
+    if (field && field->interactable && field->isActiveAndEnabled()) {
+      if (focused && focused != field) focused->Unfocus();
+      field->Focus();
+    } else if (focused) {
+      focused->Unfocus();
+    }
+  }
+
+  if (Button* button = reg.pressed.get()) {
+    const bool over = SelectableAbove<Button>(hit) == button;
+    if (up) {
+      button->pressed_ = false;
+      reg.pressed.reset();
+      if (over && button->IsInteractable()) button->Click();
+    } else {
+      button->pressed_ = over;  // the held look follows the pointer on and off the button
+    }
+  }
+}
+
+Button* UiSystem::FindByHandler(Engine& engine, std::string_view method,
+                                std::optional<std::string_view> argument) {
+  std::vector<UiNode> nodes;
+  Layout(engine, nodes);
+  for (const UiNode& n : nodes) {
+    for (const auto& c : n.object->components()) {
+      auto* b = dynamic_cast<Button*>(c.get());
+      if (!b || !b->IsInteractable()) continue;
+      for (const ButtonHandler& h : b->onClick) {
+        if (h.method != method) continue;
+        if (argument && Button::ArgumentText(h.argument) != *argument) continue;
+        return b;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool UiSystem::ClickByHandler(Engine& engine, std::string_view method,
+                              std::optional<std::string_view> argument) {
+  Button* b = FindByHandler(engine, method, argument);
+  if (!b) return false;
+  UiRegistry::Of(engine).pendingClicks.push_back(Ref<Button>(b));
+  Install(engine);
+  return true;
+}
+
+TextInputField* UiSystem::FocusedField(Engine& engine) {
+  return UiRegistry::Of(engine).focused.get();
+}
+
+void UiSystem::TypeText(Engine& engine, std::string_view utf8) {
+  if (auto* f = FocusedField(engine)) f->Type(utf8);
+}
+
+void UiSystem::Backspace(Engine& engine) {
+  if (auto* f = FocusedField(engine)) f->Backspace();
+}
+
+void UiSystem::SubmitText(Engine& engine) {
+  if (auto* f = FocusedField(engine)) f->Unfocus();
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/ui_text_input.h"
+
+#include <SDL.h>
+
+#include "engine/engine.h"
+#include "engine/ui_text.h"
+#include "ui_registry.h"
+
+namespace engine {
+
+namespace {
+
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Only a real window has a keyboard to open; headless, focus is just state.
+void PlatformTextInput(bool on) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+}  // namespace
+
+void TextInputField::SetValue(std::string value) {
+  value_ = std::move(value);
+  Refresh();
+}
+
+void TextInputField::Focus() {
+  if (focused_) return;
+  auto& reg = UiRegistry::Of(engine());
+  if (TextInputField* other = reg.focused.get(); other && other != this) other->Unfocus();
+  reg.focused = Ref<TextInputField>(this);
+  focused_ = true;
+  PlatformTextInput(true);
+  Refresh();
+}
+
+void TextInputField::Unfocus() {
+  if (!focused_) return;
+  focused_ = false;
+  auto& reg = UiRegistry::Of(engine());
+  if (reg.focused.get() == this) reg.focused.reset();
+  PlatformTextInput(false);
+  Refresh();
+}
+
+void TextInputField::Type(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    // Take one whole code point at a time so the limit never splits a character.
+    size_t len = 1;
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
+    if (i + len > utf8.size()) break;
+    std::string_view cp = utf8.substr(i, len);
+    i += len;
+    if (cp[0] == '\n' || cp[0] == '\r' || cp[0] == '\t') continue;
+    if (characterLimit > 0 && CodePoints(value_) >= static_cast<size_t>(characterLimit)) break;
+    value_ += cp;
+  }
+  Refresh();
+}
+
+void TextInputField::Backspace() {
+  if (value_.empty()) return;
+  size_t i = value_.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(value_[i]) & 0xC0) == 0x80) --i;
+  value_.erase(i);
+  Refresh();
+}
+
+void TextInputField::OnHidden() {
+  Unfocus();
+}
+
+void TextInputField::OnDestroyed() {
+  Unfocus();
+}
+
+void TextInputField::Refresh() {
+  // The text holds exactly what was typed (the name popup reads it); the caret is drawn apart.
+  if (Text* t = textComponent.get(); t && t->text != value_) t->text = value_;
+  if (Text* p = placeholder.get()) {
+    const bool show = value_.empty() && !focused_;
+    if (p->gameObject().activeSelf() != show) p->gameObject().SetActive(show);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,487 @@
+#include "foundation/setup_manager.h"
+
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "foundation/economy_manager.h"
+#include "foundation/translator.h"
+
+namespace game {
+
+using nlohmann::json;
+
+// ---- case-insensitive keys -------------------------------------------------------------------
+
+namespace {
+// Ordinal comparison ignoring case folds ASCII letters and compares every other byte as it is,
+// so UTF-8 keys stay distinct and ordered.
+unsigned char FoldCase(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+}  // namespace
+
+bool IgnoreCaseLess::operator()(std::string_view a, std::string_view b) const {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldCase(a[i]), y = FoldCase(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// ---- reading the records ---------------------------------------------------------------------
+
+namespace {
+
+// A fault in the catalogue with the path of the value where it was found
+// ("itemCategories[0].items[3].tier").
+class ConfigError : public std::exception {
+ public:
+  ConfigError(std::string path, std::string problem)
+      : path_(std::move(path)), problem_(std::move(problem)) {
+    Compose();
+  }
+  void Within(const std::string& outer) {
+    if (path_.empty())
+      path_ = outer;
+    else if (path_.front() == '[')
+      path_ = outer + path_;
+    else
+      path_ = outer + "." + path_;
+    Compose();
+  }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  void Compose() { text_ = path_.empty() ? problem_ : path_ + ": " + problem_; }
+  std::string path_, problem_, text_;
+};
+
+// The reader's messages start with a bracketed code; the rest says what happened and where.
+std::string Explain(const json::exception& e) {
+  std::string what = e.what();
+  if (what.rfind("[json.exception.", 0) == 0) {
+    size_t end = what.find("] ");
+    if (end != std::string::npos) what.erase(0, end + 2);
+  }
+  return what;
+}
+
+void ExpectObject(const json& j) {
+  if (!j.is_object())
+    throw ConfigError("", std::string("expected an object, found ") + j.type_name());
+}
+
+// A key the document omits (or sets to null) keeps the record's default.
+template <class T>
+void Read(const json& j, const char* key, T& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  try {
+    it->get_to(out);
+  } catch (const json::exception& e) {
+    throw ConfigError(key, Explain(e));
+  }
+}
+
+template <class T>
+void ReadList(const json& j, const char* key, std::deque<T>& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  if (!it->is_array())
+    throw ConfigError(key, std::string("expected a list, found ") + it->type_name());
+  out.clear();
+  for (size_t i = 0; i < it->size(); ++i) {
+    try {
+      from_json((*it)[i], out.emplace_back());
+    } catch (ConfigError& e) {
+      e.Within(std::string(key) + "[" + std::to_string(i) + "]");
+      throw;
+    }
+  }
+}
+
+}  // namespace
+
+void from_json(const json& j, SetupManager::Item& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+  Read(j, "tier", x.tier);
+  Read(j, "subCategory", x.subCategory);
+  Read(j, "coinPrice", x.coinPrice);
+  Read(j, "jadePrice", x.jadePrice);
+  Read(j, "baseStats", x.baseStats);
+  Read(j, "statUpgradeAmounts", x.statUpgradeAmounts);
+  Read(j, "reach", x.reach);
+  Read(j, "wieldSlots", x.wieldSlots);
+  Read(j, "colors", x.colors);
+  Read(j, "trailLength", x.trailLength);
+  Read(j, "trailColor", x.trailColor);
+  Read(j, "length", x.length);
+  Read(j, "isSpecial", x.isSpecial);
+}
+
+void from_json(const json& j, SetupManager::ItemCategory& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+  Read(j, "stats", x.stats);
+  Read(j, "numberOfTiers", x.numberOfTiers);
+  Read(j, "numberOfSubCategories", x.numberOfSubCategories);
+  ReadList(j, "items", x.items);
+  Read(j, "maxLevel", x.maxLevel);
+}
+
+void from_json(const json& j, SetupManager::Pack& x) {
+  ExpectObject(j);
+  Read(j, "price", x.price);
+  Read(j, "buffStoneAmount", x.buffStoneAmount);
+  Read(j, "buffStoneStackAmount", x.buffStoneStackAmount);
+  Read(j, "upgradeStoneAmount", x.upgradeStoneAmount);
+  Read(j, "upgradeStoneStackAmount", x.upgradeStoneStackAmount);
+  Read(j, "lowMinJade", x.lowMinJade);
+  Read(j, "highMaxJade", x.highMaxJade);
+  Read(j, "highJadeChance", x.highJadeChance);
+  Read(j, "specialSkin", x.specialSkin);
+  Read(j, "itemDropChance", x.itemDropChance);
+  Read(j, "capeLength", x.capeLength);
+}
+
+void from_json(const json& j, SetupManager::PackItem& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+}
+
+void from_json(const json& j, SetupManager::Achievement& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+  Read(j, "amount", x.amount);
+  Read(j, "rewardType", x.rewardType);
+  Read(j, "rewardIndex", x.rewardIndex);
+  Read(j, "rewardAmount", x.rewardAmount);
+}
+
+void from_json(const json& j, SetupManager::AchievementCategory& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+  ReadList(j, "achievements", x.achievements);
+}
+
+void from_json(const json& j, SetupManager::Iaps& x) {
+  ExpectObject(j);
+  Read(j, "id", x.id);
+  Read(j, "discountAmount", x.discountAmount);
+  Read(j, "isActive", x.isActive);
+  Read(j, "jadeAmount", x.jadeAmount);
+}
+
+void from_json(const json& j, SetupManager::ConfigRoot& x) {
+  ExpectObject(j);
+  Read(j, "version", x.version);
+  Read(j, "force", x.force);
+  ReadList(j, "packs", x.packs);
+  ReadList(j, "packItems", x.packItems);
+  ReadList(j, "itemCategories", x.itemCategories);
+  ReadList(j, "achievementCategories", x.achievementCategories);
+  ReadList(j, "iaps", x.iaps);
+  Read(j, "duelWinMinJade", x.duelWinMinJade);
+  Read(j, "duelWinMaxJade", x.duelWinMaxJade);
+  Read(j, "duelDrawMinJade", x.duelDrawMinJade);
+  Read(j, "duelDrawMaxJade", x.duelDrawMaxJade);
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+void SetupManager::TierLocks::Reset(int subCategories, int tiers) {
+  rows_ = subCategories > 0 ? subCategories : 0;
+  columns_ = tiers > 0 ? tiers : 0;
+  cells_.assign(static_cast<size_t>(rows_) * columns_, 0);
+}
+
+bool SetupManager::TierLocks::Get(int subCategory, int tier) const {
+  if (subCategory < 0 || subCategory >= rows_ || tier < 0 || tier >= columns_) return false;
+  return cells_[static_cast<size_t>(subCategory) * columns_ + tier] != 0;
+}
+
+void SetupManager::TierLocks::Set(int subCategory, int tier, bool locked) {
+  if (subCategory < 0 || subCategory >= rows_ || tier < 0 || tier >= columns_) return;
+  cells_[static_cast<size_t>(subCategory) * columns_ + tier] = locked ? 1 : 0;
+}
+
+SetupManager::Item& SetupManager::ItemCategory::EquippedOrFirst() {
+  return equippedItem ? *equippedItem : items.front();
+}
+const SetupManager::Item& SetupManager::ItemCategory::EquippedOrFirst() const {
+  return equippedItem ? *equippedItem : items.front();
+}
+
+SetupManager::ItemCategory& SetupManager::Item::category() const {
+  return S().data->itemCategories[static_cast<size_t>(categoryIndex)];
+}
+
+SetupManager::Item& EquippedItemOf(int categoryIndex) {
+  return SetupManager::S()
+      .data->itemCategories.at(static_cast<size_t>(categoryIndex))
+      .EquippedOrFirst();
+}
+
+// ---- the profile -----------------------------------------------------------------------------
+
+SetupManager::Statics::Statics() {
+  if (engine::Engine::HasCurrent())
+    duelIp = engine::Engine::Current().settings().GetString("duelServerAddress");
+}
+
+SetupManager::Statics& SetupManager::S() {
+  return engine::Engine::Current().Globals<Statics>();
+}
+
+void SetupManager::ToggleBlood() {
+  Statics& s = S();
+  s.isBloodRed = !s.isBloodRed;
+  engine::Engine::Current().prefs().SetInt("bloodRed", s.isBloodRed ? 1 : 0);
+}
+
+void SetupManager::ToggleRangeMarkers() {
+  Statics& s = S();
+  s.isRangeMarkersOn = !s.isRangeMarkersOn;
+  engine::Engine::Current().prefs().SetInt("rangeMarkers", s.isRangeMarkersOn ? 1 : 0);
+}
+
+void SetupManager::ChangeBackground() {
+  Statics& s = S();
+  s.backgroundId += 1;
+  if (s.backgroundId > 2) s.backgroundId = 0;
+}
+
+// ---- startup ---------------------------------------------------------------------------------
+
+namespace {
+
+std::string FileOf(const engine::Resources& resources, const std::string& resource) {
+  if (auto file = resources.Find(resource, {".json", ".txt", ""})) return file->string();
+  return (resources.root() / resource).string();
+}
+
+// Reads a text resource as JSON; nullopt with `error` naming the file and the problem.
+std::optional<json> ReadDocument(const engine::Resources& resources, const std::string& resource,
+                                 std::string* error) {
+  std::string loadError;
+  auto text = resources.LoadText(resource, &loadError);
+  if (!text) {
+    *error = loadError;
+    return std::nullopt;
+  }
+  try {
+    return json::parse(*text);
+  } catch (const json::parse_error& e) {
+    *error = FileOf(resources, resource) + ": " + Explain(e);
+    return std::nullopt;
+  }
+}
+
+std::optional<TranslationMap> ReadDictionary(const engine::Resources& resources,
+                                             const std::string& resource, std::string* error) {
+  auto doc = ReadDocument(resources, resource, error);
+  if (!doc) return std::nullopt;
+  const std::string file = FileOf(resources, resource);
+  if (!doc->is_object()) {
+    *error = file + ": expected an object of texts, found " + doc->type_name();
+    return std::nullopt;
+  }
+  TranslationMap map;
+  for (auto it = doc->begin(); it != doc->end(); ++it) {
+    if (!it.value().is_string()) {
+      *error = file + ": \"" + it.key() + "\": expected a text, found " + it.value().type_name();
+      return std::nullopt;
+    }
+    // Two keys that differ only in case would hide one of the texts.
+    if (!map.emplace(it.key(), it.value().get<std::string>()).second) {
+      *error = file + ": \"" + it.key() + "\" appears twice when case is ignored";
+      return std::nullopt;
+    }
+  }
+  return map;
+}
+
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+}  // namespace
+
+bool SetupManager::Startup() {
+  engine::Engine& e = engine();
+  engine::PrefStore& prefs = e.prefs();
+  Statics& s = S();
+  s.startupError.clear();
+  auto fail = [&](const std::string& problem) {
+    s.startupError = "Cannot start: " + problem;
+    e.log().Write(s.startupError);
+    return false;
+  };
+
+  // 1. Translations, by system language with English behind it.
+  std::string error;
+  auto dictionary =
+      ReadDictionary(e.resources(), "Data/Translations/" + e.systemLanguage(), &error);
+  if (!dictionary) {
+    e.log().Write("Failed on primary language");
+    dictionary = ReadDictionary(e.resources(), "Data/Translations/English", &error);
+    if (!dictionary) return fail(error);
+  }
+  s.languageData = std::move(*dictionary);
+
+  // 2 to 11. The profile.
+  s.reviewState = prefs.GetInt("reviewState", 0);
+  if (s.reviewState == 0) s.reviewShowCount = prefs.GetInt("reviewShowCount", 0);
+  s.socialId = prefs.GetString("socialId", "");
+  s.duelWinCount = prefs.GetInt("duelWinCount", 0);
+  s.consecutiveDuelWins = prefs.GetInt("consecutiveDuelWins", 0);
+  s.consecutiveDuelLosses = prefs.GetInt("consecutiveDuelLosses", 0);
+  s.tutorial1Played = prefs.GetInt("tutorial1Played", 0) == 1;
+  s.tutorial2Played = prefs.GetInt("tutorial2Played", 0) == 1;
+  s.tutorial3Played = prefs.GetInt("tutorial3Played", 0) == 1;
+  s.tutorial2ReplayState = prefs.GetInt("tutorial2ReplayState", 0);
+  s.tutorial3ReplayState = prefs.GetInt("tutorial3ReplayState", 0);
+  s.isBloodRed = prefs.GetInt("bloodRed", 1) == 1;
+  s.isRangeMarkersOn = prefs.GetInt("rangeMarkers", 1) == 1;
+  s.mastery = prefs.GetInt("mastery", 0);
+  s.backgroundId = e.random().Range(0, 3);
+  s.items.clear();
+  s.playerName = prefs.GetString("name", Translator::TranslateText("namelessWarrior"));
+  s.rating = prefs.GetInt("rating", 1000);
+
+  // 12. The catalogue. It is published in S().data only once every table below is complete, so a
+  // catalogue that cannot be used leaves no half-built state behind.
+  const std::string configResource = "Data/Config";
+  auto doc = ReadDocument(e.resources(), configResource, &error);
+  if (!doc) return fail(error);
+  const std::string file = FileOf(e.resources(), configResource);
+  auto root = std::make_unique<ConfigRoot>();
+  try {
+    from_json(*doc, *root);
+  } catch (const ConfigError& ce) {
+    return fail(file + ": " + ce.what());
+  }
+
+  // 13. Item categories.
+  std::unordered_map<std::string, Item*> items;
+  for (size_t i = 0; i < root->itemCategories.size(); ++i) {
+    ItemCategory& c = root->itemCategories[i];
+    const std::string where = file + ": item category " + Quoted(c.id);
+    if (c.numberOfTiers < 1 || c.numberOfTiers > 7)
+      return fail(where + " has numberOfTiers " + std::to_string(c.numberOfTiers) +
+                  "; it must be 1 to 7");
+    if (c.numberOfSubCategories < 1)
+      return fail(where + " has numberOfSubCategories " + std::to_string(c.numberOfSubCategories) +
+                  "; it must be at least 1");
+    if (c.items.empty()) return fail(where + " has no items; item 0 is its starter item");
+
+    c.categoryTierLocks.Reset(c.numberOfSubCategories, c.numberOfTiers);
+    c.itemsByName.clear();
+    for (auto& list : c.tier) list.clear();
+
+    for (size_t j = 0; j < c.items.size(); ++j) {
+      Item& item = c.items[j];
+      if (item.tier < 1 || item.tier > 7)
+        return fail(file + ": item " + Quoted(item.id) + " of " + Quoted(c.id) + " has tier " +
+                    std::to_string(item.tier) + "; tiers go from 1 to 7");
+      if (item.subCategory < 0 || item.subCategory >= c.numberOfSubCategories)
+        return fail(file + ": item " + Quoted(item.id) + " of " + Quoted(c.id) +
+                    " has subCategory " + std::to_string(item.subCategory) + "; the category has " +
+                    std::to_string(c.numberOfSubCategories));
+      auto [found, added] = items.emplace(item.id, &item);
+      if (!added)
+        return fail(file + ": item id " + Quoted(item.id) + " is used twice (in " +
+                    Quoted(found->second->categoryId) + " and " + Quoted(c.id) + ")");
+
+      item.categoryId = c.id;
+      item.categoryIndex = static_cast<int>(i);
+      item.maxLevel = c.maxLevel;
+      item.purchaseState = j == 0 ? 1 : prefs.GetInt("itemPurchaseState" + c.id + item.id, 0);
+      item.level = prefs.GetInt("itemLevel" + c.id + item.id, 1);
+      c.tier[static_cast<size_t>(item.tier - 1)].push_back(&item);
+      c.itemsByName.emplace(item.id, &item);
+    }
+
+    for (int sub = 0; sub < c.numberOfSubCategories; ++sub)
+      for (int t = 1; t < c.numberOfTiers; ++t)
+        c.categoryTierLocks.Set(
+            sub, t,
+            prefs.GetBool("categoryTierLock" + std::to_string(sub) + "-" + std::to_string(t),
+                          true));
+
+    c.equippedItemId = prefs.GetString("equipped" + c.id, c.items.front().id);
+    c.equippedItem = nullptr;
+    for (Item& item : c.items)
+      if (item.id == c.equippedItemId) {
+        c.equippedItem = &item;
+        break;
+      }
+  }
+
+  // 14. Achievements.
+  for (size_t ci = 0; ci < root->achievementCategories.size(); ++ci) {
+    auto& list = root->achievementCategories[ci].achievements;
+    for (size_t a = 0; a < list.size(); ++a) {
+      list[a].index = static_cast<int>(a);
+      list[a].categoryIndex = static_cast<int>(ci);
+      list[a].achieved = prefs.GetBool(
+          "achievement" + std::to_string(ci) + "-" + std::to_string(a) + "completed", false);
+    }
+  }
+
+  // 15, 16. Packs and stones.
+  for (size_t pi = 0; pi < root->packs.size(); ++pi) {
+    root->packs[pi].id = static_cast<int>(pi);
+    root->packs[pi].amount = prefs.GetInt("packAmount" + std::to_string(pi), 0);
+  }
+  for (size_t k = 0; k < root->packItems.size(); ++k) {
+    root->packItems[k].index = static_cast<int>(k);
+    root->packItems[k].amount = prefs.GetInt("updatedPackItem" + std::to_string(k), 0);
+  }
+
+  // 17. Products.
+  std::unordered_map<std::string, Iaps*> iapsById;
+  for (Iaps& product : root->iaps)
+    if (!iapsById.emplace(product.id, &product).second)
+      return fail(file + ": product id " + Quoted(product.id) + " is used twice");
+
+  s.data = std::move(root);
+  s.items = std::move(items);
+  s.iapsById = std::move(iapsById);
+  return true;
+}
+
+void SetupManager::OnCreated() {
+  if (S().data) {
+    // A later copy of the bootstrap, from a scene loaded again: the first one stays in charge.
+    engine().Destroy(gameObject());
+    return;
+  }
+  gameObject().KeepAcrossSceneLoads();
+  ranStartup_ = Startup();
+}
+
+void SetupManager::OnStart() {
+  if (!ranStartup_) return;
+  engine::PrefStore& prefs = engine().prefs();
+  Statics& s = S();
+  // A player who never finished the first tutorial started after the upgrade system changed.
+  if (!s.tutorial1Played) {
+    prefs.SetBool("hasCompensated", true);
+    return;
+  }
+  if (prefs.GetBool("hasCompensated", false)) return;
+  prefs.SetBool("hasCompensated", true);
+  if (s.showCompensation)
+    s.showCompensation();
+  else
+    EconomyManager::GetInstance()->GainJade(kCompensationJades);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "ui/pop_up.h"
+
+namespace game {
+
+void PopUp::Open() {
+  gameObject().SetActive(true);
+  if (auto* group = canvasGroup.get()) {
+    group->blocksRaycasts = true;
+    group->interactable = true;
+  }
+  isOpen = true;
+}
+
+void PopUp::Close() {
+  BeginClosing();
+}
+
+void PopUp::CloseWithoutSound() {
+  BeginClosing();
+}
+
+void PopUp::BeginClosing() {
+  isOpen = false;
+  // Stop responding now rather than when the fade ends: a confirm tapped twice during the
+  // fade-out must not pay twice. Input stays blocked until the popup is hidden.
+  if (auto* group = canvasGroup.get()) group->interactable = false;
+}
+
+void PopUp::OnUpdate() {
+  auto* group = canvasGroup.get();
+  if (!group) return;
+  const float d = engine().unscaledDeltaTime();
+  if (isOpen) {
+    if (group->alpha() < 1) group->SetAlpha(group->alpha() + 4 * d);
+    return;
+  }
+  if (group->alpha() > 0) {
+    group->SetAlpha(group->alpha() - 4 * d);
+  } else {
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    gameObject().SetActive(false);
+  }
+}
+
+bool PopUp::CallMethod(std::string_view name, const std::any& arg) {
+  static const engine::MethodTable<PopUp> table(
+      engine::Method("Open", &PopUp::Open), engine::Method("Close", &PopUp::Close),
+      engine::Method("CloseWithoutSound", &PopUp::CloseWithoutSound));
+  return table.Call(*this, name, arg);
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// Every dialog of the game is a PopUp: its content sits in a canvas group that fades in and out
+// over a quarter of a second of real time (so it moves while the game is paused) and blocks the
+// pointer from what lies behind it while the popup is up.
+//
+// States: closed (object hidden), opening (shown, isOpen, opacity rising), open (opacity 1),
+// closing (shown, not isOpen, opacity falling). A closing popup stops responding at once but
+// keeps catching the pointer until its fade has ended, so a second tap on a confirm button
+// during the fade-out neither runs the handler again nor falls through to the screen beneath.
+
+#include <string_view>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace game {
+
+class PopUp : public engine::Component {
+ public:
+  engine::Ref<engine::CanvasGroup> canvasGroup;  // required scene content
+  bool isOpen = false;
+  engine::Ref<engine::Text> title;
+  engine::Ref<engine::Text> description;
+
+  // Shows the popup and starts the fade-in. Overrides call the base first.
+  virtual void Open();
+  // Starts closing, with the close sound.
+  virtual void Close();
+  // Starts closing and leaves the audio source alone (bound to scene buttons).
+  virtual void CloseWithoutSound();
+
+  // The fade, every frame while shown: 4·d per frame of unscaled time d. A closing popup is
+  // hidden on the first frame after its opacity reached 0. Overrides run the base first.
+  void OnUpdate() override;
+
+  bool CallMethod(std::string_view name, const std::any& arg) override;
+
+ protected:
+  // What both ways of closing share.
+  void BeginClosing();
+};
+
+}  // namespace game
