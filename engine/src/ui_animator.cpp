@@ -76,8 +76,7 @@ bool Animator::HasState(std::string_view name) const {
 void Animator::Play(std::string_view state) {
   const State* s = Find(state);
   if (!s) {
-    engine().log().Write("Animator " + gameObject().name() + " has no state " +
-                         std::string(state));
+    engine().log().Write("Animator " + gameObject().name() + " has no state " + std::string(state));
     return;
   }
   current_ = s->name;

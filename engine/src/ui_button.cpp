@@ -83,7 +83,7 @@ void Button::ApplyLook() {
   if (!g) return;
   const bool live = IsInteractable();
   g->stateTint = !live ? disabledColor : (pressed_ ? pressedColor : normalColor);
-  if (auto* image = dynamic_cast<Image*>(g)) {
+  if (auto* image = dynamic_cast<UiImage*>(g)) {
     if (pressedPicture.empty() && disabledPicture.empty()) return;
     // Whatever else the game put there since is the button's own picture now.
     if (image->picture != pressedPicture && image->picture != disabledPicture)

@@ -2,14 +2,18 @@
 // Per-engine state of the interface layer (not part of the public API).
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/handle.h"
+#include "engine/picture.h"
+#include "engine/render_geometry.h"
 #include "engine/ui_button.h"
 #include "engine/ui_rect.h"
 #include "engine/ui_system.h"
 #include "engine/ui_text_input.h"
+#include "engine/world_draw.h"
 
 namespace engine {
 
@@ -20,7 +24,25 @@ struct UiRegistry {
   std::vector<Ref<Button>> pendingClicks;  // queued by the driver's lookup
   Ref<TextInputField> focused;
   std::function<void(Button&)> clickSound;
-  std::vector<UiNode> nodes;  // reused by the pointer pass
+  std::vector<UiNode> nodes;      // reused by the pointer pass
+  std::vector<UiNode> drawNodes;  // reused by the draw pass
+
+  std::vector<Ref<Camera>> cameras;           // in creation order
+  std::vector<Ref<WorldDrawable>> drawables;  // in creation order
+  std::vector<WorldDrawable*> sorted;         // reused by the draw pass
+  GeometryBuilder geometry;                   // reused for turned interface shapes
+
+  // Pictures' native sizes without a drawing device (headless too): files are read, never
+  // rasterised.
+  std::unique_ptr<PictureCatalog> catalog;
+  PictureCatalog& Catalog(Engine& engine) {
+    if (!catalog) {
+      Log* log = &engine.log();
+      catalog = std::make_unique<PictureCatalog>(
+          engine.resources().root(), [log](std::string_view line) { log->Write(line); });
+    }
+    return *catalog;
+  }
 
   static UiRegistry& Of(Engine& engine) { return engine.Globals<UiRegistry>(); }
 };

@@ -85,10 +85,9 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
   std::erase_if(reg.canvases, [](const Ref<Canvas>& c) { return !c; });
   // Insertion order is creation order; a stable pass by sorting order keeps it for ties. The
   // list is short (one or two canvases a scene), so sorting in place each frame costs nothing.
-  std::stable_sort(reg.canvases.begin(), reg.canvases.end(),
-                   [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-                     return a->sortingOrder < b->sortingOrder;
-                   });
+  std::stable_sort(
+      reg.canvases.begin(), reg.canvases.end(),
+      [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
   const Rect screen{0, 0, static_cast<float>(engine.screen().width),
                     static_cast<float>(engine.screen().height)};
   for (const Ref<Canvas>& canvas : reg.canvases) {
@@ -101,7 +100,8 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.interactable = group->interactable;
     }
     out.push_back({&root, Affine2::Identity(), screen, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children()) Visit(*child, Affine2::Identity(), screen, in, 1, out);
+    for (GameObject* child : root.children())
+      Visit(*child, Affine2::Identity(), screen, in, 1, out);
   }
 }
 

@@ -19,7 +19,7 @@ namespace engine {
 
 class Engine;
 class Graphic;
-class Image;
+class UiImage;
 
 struct ButtonHandler {
   ObjectRef target;
@@ -37,7 +37,7 @@ class Button : public Component {
   Color normalColor = Color::White();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.5f, 0.5f, 0.5f, 0.55f};
-  // Pictures swapped onto an Image target while held / disabled; empty keeps its own.
+  // Pictures swapped onto a UiImage target while held / disabled; empty keeps its own.
   std::string pressedPicture;
   std::string disabledPicture;
 

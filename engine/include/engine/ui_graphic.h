@@ -23,6 +23,13 @@ class Graphic : public Component {
 
   // The colour a button's state lays over `color` (white: none).
   Color stateTint = Color::White();
+
+  // The colour drawn: `color` under the state tint, with the node's opacity.
+  Color ShownColor(float alpha) const {
+    Color c = color * stateTint;
+    c.a *= alpha;
+    return c;
+  }
 };
 
 }  // namespace engine

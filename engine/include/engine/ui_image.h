@@ -5,21 +5,21 @@
 
 #include <string>
 
+#include "engine/picture.h"
+#include "engine/render_geometry.h"
 #include "engine/ui_graphic.h"
 
 namespace engine {
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
-// Where a fill starts: Left/Bottom for horizontal and vertical fills (Right/Top reverse them);
-// for radial fills the sweep starts at the top and runs clockwise unless `fillClockwise` is off.
-enum class FillOrigin { LeftOrBottom, RightOrTop };
+class RenderDevice;
 
-class Image : public Graphic {
+class UiImage : public Graphic {
  public:
   std::string picture;  // resource path without extension; empty: a shape
   FillMethod fillMethod = FillMethod::None;
-  FillOrigin fillOrigin = FillOrigin::LeftOrBottom;
+  FillOrigin fillOrigin = FillOrigin::Left;
   bool fillClockwise = true;
+  // Keeps the picture's proportions inside the rectangle (centred), instead of stretching it.
   bool preserveAspect = false;
 
   // Shape look, used when `picture` is empty.
@@ -31,13 +31,20 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
 
-  // Gives the object's RectTransform the picture's own size (design pixels).
+  // Gives the object's RectTransform the picture's own size in design pixels (read from the
+  // file, nothing rasterised). Without a picture or a RectTransform nothing changes.
   void SetNativeSize();
+  // Sets the picture and then the native size, as screens showing an icon do.
+  void SetPictureAtNativeSize(std::string path);
 
   void Draw(UiDrawContext& context, const UiNode& node) override;
 
  private:
   float fillAmount_ = 1;
+  // The device's id for `picture`, looked up once per device and path.
+  const RenderDevice* cachedDevice_ = nullptr;
+  std::string cachedPath_;
+  PictureId cachedId_;
 };
 
 }  // namespace engine

@@ -11,19 +11,9 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render_types.h"
 
 namespace engine {
-
-struct Rect {
-  float x = 0, y = 0, w = 0, h = 0;
-  constexpr Vec2 min() const { return {x, y}; }
-  constexpr Vec2 max() const { return {x + w, y + h}; }
-  constexpr Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-  constexpr bool Contains(Vec2 p) const {
-    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
-  }
-  constexpr bool operator==(const Rect&) const = default;
-};
 
 class RectTransform : public Component {
  public:

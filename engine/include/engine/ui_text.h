@@ -1,58 +1,38 @@
 #pragma once
-// An interface text. The content may carry colour runs written
-// <COLOR=#RRGGBBAA>…</COLOR> (or #RRGGBB); the rest is drawn in `color`. Titles use the display
-// face (Bebas Neue), body text the reading face (Lato), with DejaVu for missing glyphs.
-// The text is laid out and rasterised once per change of what it shows and then reused, so a
-// text that does not change costs one textured quad per frame.
+// An interface text. The content may carry colour runs written <COLOR=#RRGGBBAA>…</COLOR> (or
+// #RRGGBB); the rest is drawn in `color`. Titles use the display face (Bebas Neue), body text
+// the reading face (Lato), with DejaVu for glyphs they lack. The drawing device lays a text out
+// and rasterises it once per change of what it shows (content, look, box size) and reuses the
+// pixels otherwise; a fade changes only the opacity of the quad and rasterises nothing.
 
-#include <memory>
 #include <string>
 
+#include "engine/text.h"
 #include "engine/ui_graphic.h"
 
 namespace engine {
 
-enum class TextStyle { Body, Title };
-enum class TextAlign {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
-
 class Text : public Graphic {
  public:
   Text();
-  ~Text() override;
 
   std::string text;
-  TextStyle style = TextStyle::Body;
+  FontStyle font = FontStyle::Body;
   float fontSize = 36;  // design pixels
-  TextAlign alignment = TextAlign::MiddleCenter;
+  HAlign hAlign = HAlign::Center;
+  VAlign vAlign = VAlign::Middle;
   bool wrap = true;  // break lines at the rectangle's width
   // Picks the largest size from maxSize down to minSize at which the text fits the rectangle.
   bool autoSize = false;
   float minSize = 12;
   float maxSize = 72;
+  float lineSpacing = 1;
   bool richText = true;
 
-  // The size the last layout used (the auto-size result), 0 before the first layout.
-  float shownSize() const { return shownSize_; }
+  // The look handed to the drawing device; `scale` is the object's own scale on screen.
+  TextStyle Style(float scale = 1) const;
 
   void Draw(UiDrawContext& context, const UiNode& node) override;
-
-  // The draw pass's cache of the laid-out text; owned here so that it goes with the text.
-  struct Cache;
-
- private:
-  friend class UiDrawContext;
-  std::unique_ptr<Cache> cache_;
-  float shownSize_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "support/ui_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::RectTransform;
+using engine::Vec2;
+using uitest::Recorder;
+
+class UiLayoutTest : public uitest::UiFixture {};
+
+Rect ScreenRect(const engine::UiNode& n) {
+  Vec2 lo = n.matrix.Apply({n.rect.x, n.rect.y});
+  Vec2 hi = n.matrix.Apply({n.rect.Right(), n.rect.Top()});
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+TEST_F(UiLayoutTest, AnchorsPivotsAndStretchPlaceRectangles) {
+  auto& canvas = Canvas();
+  struct Case {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, size, position;
+    Rect expected;
+  } cases[] = {
+      {"centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {200, 100},
+       {0, 0},
+       {860, 490, 200, 100}},
+      {"upper right corner", {1, 1}, {1, 1}, {1, 1}, {300, 50}, {-10, -20}, {1610, 1010, 300, 50}},
+      {"lower left, offset", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {5, 7}, {5, 7, 10, 10}},
+      {"stretched with inset",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-40, -40},
+       {0, 0},
+       {20, 20, 1880, 1040}},
+      {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 120}, {0, 0}, {0, 960, 1920, 120}},
+  };
+  for (const Case& c : cases) {
+    auto& o = engine.CreateObject(c.name, &canvas);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = c.anchorMin;
+    rt.anchorMax = c.anchorMax;
+    rt.pivot = c.pivot;
+    rt.size = c.size;
+    rt.SetAnchoredPosition(c.position);
+    auto node = engine::UiSystem::NodeOf(engine, o);
+    ASSERT_TRUE(node) << c.name;
+    EXPECT_EQ(ScreenRect(*node), c.expected) << c.name;
+  }
+}
+
+TEST_F(UiLayoutTest, ChildrenFollowTheirParentsRectangleAndScale) {
+  auto& canvas = Canvas();
+  auto& panel = Box(canvas, "panel", {960, 540}, {800, 400});
+  auto& corner = engine.CreateObject("corner", &panel);
+  auto& rt = corner.AddComponent<RectTransform>();
+  rt.SetAnchor({1, 0});
+  rt.pivot = {1, 0};
+  rt.size = {100, 50};
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, corner)), (Rect{1260, 340, 100, 50}));
+  // The panel pops to half size about its own centre; the child comes along.
+  panel.transform().localScale = {0.5f, 0.5f, 1};
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, corner)), (Rect{1110, 440, 50, 25}));
+  // A hidden parent hides its subtree from layout.
+  panel.SetActive(false);
+  EXPECT_FALSE(engine::UiSystem::NodeOf(engine, corner));
+}
+
+TEST_F(UiLayoutTest, GroupValuesCombineDownTheHierarchy) {
+  auto& canvas = Canvas();
+  auto& outer = Box(canvas, "outer", {960, 540}, {400, 400});
+  auto& g1 = outer.AddComponent<engine::CanvasGroup>();
+  g1.SetAlpha(0.5f);
+  auto& inner = Box(outer, "inner", {200, 200}, {100, 100});
+  auto& g2 = inner.AddComponent<engine::CanvasGroup>();
+  g2.SetAlpha(0.5f);
+  g1.interactable = false;
+  auto n = engine::UiSystem::NodeOf(engine, inner);
+  EXPECT_FLOAT_EQ(n->alpha, 0.25f);
+  EXPECT_FALSE(n->interactable);
+  EXPECT_TRUE(n->blocksRaycasts);
+  g2.ignoreParentGroups = true;
+  n = engine::UiSystem::NodeOf(engine, inner);
+  EXPECT_FLOAT_EQ(n->alpha, 0.5f);
+  EXPECT_TRUE(n->interactable);
+  g1.SetAlpha(7);  // opacity is kept within 0 and 1
+  EXPECT_EQ(g1.alpha(), 1);
+  g1.SetAlpha(-1);
+  EXPECT_EQ(g1.alpha(), 0);
+}
+
+class UiPointerTest : public uitest::UiFixture {
+ protected:
+  GameObject* canvas = nullptr;
+  Recorder* rec = nullptr;
+  engine::Button* button = nullptr;
+  const Vec2 kAt{600, 300};
+  void SetUp() override {
+    canvas = &Canvas();
+    rec = &canvas->AddComponent<Recorder>();
+    button = &ButtonAt(*canvas, "Under", kAt, *canvas, "Hit");
+  }
+  // A full-screen cover drawn above the button, with a group and optionally a backdrop image.
+  engine::CanvasGroup& Cover(bool withImage, int sortingOrder = 0) {
+    GameObject& parent = sortingOrder ? Canvas(sortingOrder) : *canvas;
+    auto& cover = Box(parent, "Cover", {960, 540}, {1920, 1080});
+    if (withImage) cover.AddComponent<engine::UiImage>();
+    return cover.AddComponent<engine::CanvasGroup>();
+  }
+};
+
+TEST_F(UiPointerTest, AButtonFiresOnReleaseOverItOnly) {
+  engine.input().QueueTouchDown(1, kAt);
+  Frames(1);
+  EXPECT_TRUE(button->pressed());
+  EXPECT_TRUE(rec->calls.empty());
+  engine.input().QueueTouchMove(1, {1500, 900});
+  Frames(1);
+  EXPECT_FALSE(button->pressed());  // slid off: the held look goes
+  engine.input().QueueTouchUp(1, {1500, 900});
+  Frames(1);
+  EXPECT_TRUE(rec->calls.empty());
+  Tap(kAt);
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"Hit"}));
+  Tap({kAt.x + 101, kAt.y});  // just outside its 200 px width
+  EXPECT_EQ(rec->calls.size(), 1u);
+}
+
+TEST_F(UiPointerTest, WhatLiesAboveDecidesWhetherThePressGetsThrough) {
+  struct Case {
+    const char* name;
+    bool withImage, blocks, interactable;
+    int sortingOrder;
+    bool reaches;
+  } cases[] = {
+      {"blocking group, no graphic", false, true, true, 0, false},
+      {"blocking group with a backdrop", true, true, true, 0, false},
+      {"group that lets input through", true, false, true, 0, true},
+      {"non-interactable but blocking (a closing popup)", true, true, false, 0, false},
+      {"blocking group on a later canvas", false, true, true, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& group = Cover(c.withImage, c.sortingOrder);
+    group.blocksRaycasts = c.blocks;
+    group.interactable = c.interactable;
+    rec->calls.clear();
+    Tap(kAt);
+    EXPECT_EQ(rec->calls.size(), c.reaches ? 1u : 0u);
+    engine.Destroy(group.gameObject());
+    Frames(1);
+  }
+  // A canvas drawn below the button's one does not cover it.
+  auto& under = Cover(true, -3);
+  (void)under;
+  rec->calls.clear();
+  Tap(kAt);
+  EXPECT_EQ(rec->calls.size(), 1u);
+}
+
+TEST_F(UiPointerTest, AButtonThatDoesNotRespondSwallowsThePress) {
+  auto& over = ButtonAt(*canvas, "Over", kAt, *canvas, "Add", 1);
+  over.interactable = false;
+  Tap(kAt);
+  EXPECT_TRUE(rec->calls.empty());  // neither the disabled one nor the one beneath
+  over.interactable = true;
+  Tap(kAt);
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"Add 1"}));
+  // A label on the button takes no press of its own; a child graphic passes it to the button.
+  auto& label = Box(over.gameObject(), "Label", {100, 40}, {150, 40});
+  label.AddComponent<engine::Text>().text = "OK";
+  label.AddComponent<engine::UiImage>();
+  Tap(kAt);
+  EXPECT_EQ(rec->calls.size(), 2u);
+  // Scaled to nothing (the start of a pop), it cannot be hit.
+  over.gameObject().transform().localScale = {0, 0, 1};
+  Tap(kAt);
+  EXPECT_EQ(rec->calls.back(), "Hit");
+}
+
+TEST_F(UiPointerTest, HandlersRunInOrderWithTheClickSoundFirst) {
+  std::vector<std::string> journal;
+  engine::Button::SetClickSoundHook(
+      engine, [&](engine::Button& b) { journal.push_back("click " + b.gameObject().name()); });
+  button->AddHandler(canvas, "Add", 2);
+  button->AddHandler(canvas, "Missing");
+  Tap(kAt);
+  EXPECT_EQ(journal, (std::vector<std::string>{"click Under"}));
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"Hit", "Add 2"}));
+  EXPECT_TRUE(engine.log().Contains("has no method Missing"));
+}
+
+TEST_F(UiPointerTest, ClickLookupFindsTheFirstRespondingButtonByHandlerAndArgument) {
+  ButtonAt(*canvas, "Tier2", {900, 300}, *canvas, "Add", 2);
+  ButtonAt(*canvas, "Half", {1200, 300}, *canvas, "Add", 1.5f);
+  auto& hidden = ButtonAt(*canvas, "Hidden", {1500, 300}, *canvas, "Pick", std::string("x"));
+  hidden.gameObject().SetActive(false);
+  ButtonAt(*canvas, "Daily", {300, 700}, *canvas, "Pick", std::string("daily"));
+  auto& off = ButtonAt(*canvas, "Off", {600, 700}, *canvas, "Pick", std::string("off"));
+  off.interactable = false;
+
+  struct Case {
+    const char* method;
+    std::optional<std::string_view> arg;
+    const char* found;  // nullptr: no match
+  } cases[] = {
+      {"Hit", std::nullopt, "Under"},
+      {"Add", std::nullopt, "Tier2"},
+      {"Add", "2", "Tier2"},
+      {"Add", "1.5", "Half"},
+      {"Add", "3", nullptr},
+      {"Pick", "daily", "Daily"},
+      {"Pick", "x", nullptr},
+      {"Pick", "off", nullptr},
+      {"Nothing", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + std::string(c.arg.value_or("-")));
+    engine::Button* b = engine::UiSystem::FindByHandler(engine, c.method, c.arg);
+    if (c.found) {
+      ASSERT_TRUE(b) << c.found;
+      EXPECT_EQ(b->gameObject().name(), c.found);
+    } else {
+      EXPECT_EQ(b, nullptr);
+    }
+    EXPECT_EQ(engine::UiSystem::ClickByHandler(engine, c.method, c.arg), c.found != nullptr);
+  }
+  // Queued clicks run in the next frame, through the handlers.
+  EXPECT_TRUE(rec->calls.empty());
+  Frames(1);
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"Hit", "Add 2", "Add 2", "Add 1", "Pick daily"}));
+}
+
+TEST(ButtonArgumentText, WritesBoundArgumentsAsTheDriverTypesThem) {
+  struct Case {
+    std::any value;
+    const char* text;
+  } cases[] = {{{}, ""},          {7, "7"},         {-3, "-3"},
+               {2.0f, "2"},       {0.25f, "0.25"},  {1.5, "1.5"},
+               {true, "true"},    {false, "false"}, {std::string("daily"), "daily"},
+               {"const", "const"}};
+  for (const Case& c : cases) EXPECT_EQ(engine::Button::ArgumentText(c.value), c.text);
+}
+
+TEST_F(UiPointerTest, TextFieldsTakeFocusTypedTextAndALimit) {
+  auto& fieldObj = Box(*canvas, "Name", {960, 800}, {600, 90});
+  fieldObj.AddComponent<engine::UiImage>();
+  auto& shown = engine.CreateObject("Shown", &fieldObj).AddComponent<engine::Text>();
+  auto& hint = engine.CreateObject("Hint", &fieldObj).AddComponent<engine::Text>();
+  auto& field = fieldObj.AddComponent<engine::TextInputField>();
+  field.textComponent = &shown;
+  field.placeholder = &hint;
+  field.characterLimit = 5;
+  engine::UiSystem::TypeText(engine, "lost");  // nothing focused: dropped
+  EXPECT_EQ(field.value(), "");
+  Tap({960, 800});
+  ASSERT_TRUE(field.focused());
+  EXPECT_FALSE(hint.gameObject().activeSelf());
+  engine::UiSystem::TypeText(engine, "Zoé");
+  engine::UiSystem::TypeText(engine, "\tlé!");
+  EXPECT_EQ(field.value(), "Zoélé");  // five characters, accents count as one
+  EXPECT_EQ(shown.text, "Zoélé");     // exactly what was typed: no caret in the text
+  engine::UiSystem::Backspace(engine);
+  EXPECT_EQ(field.value(), "Zoél");
+  engine::UiSystem::Backspace(engine);
+  EXPECT_EQ(field.value(), "Zoé");
+  Tap({100, 100});  // elsewhere: the entry ends
+  EXPECT_FALSE(field.focused());
+  EXPECT_EQ(engine::UiSystem::FocusedField(engine), nullptr);
+}
+
+}  // namespace
