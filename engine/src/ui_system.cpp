@@ -23,6 +23,8 @@ struct Inherited {
 void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
            int depth, std::vector<UiNode>& out) {
   if (!object.activeInHierarchy() || object.pendingDestroy()) return;
+  // A canvas inside another one is drawn (and hit) as a canvas of its own, in its own order.
+  if (object.GetComponent<Canvas>()) return;
   const Transform& t = object.transform();
   Rect rect = parentRect;
   Vec2 origin = t.localPosition.xy();

@@ -1,0 +1,149 @@
+// Runs the real executable the way a player's launcher or CI does, then reads what it left on
+// disk: the save store and the dump.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Binary() {
+  const char* bin = std::getenv("SOULSTREET_BIN");
+  return bin ? bin : "./soulstreet";
+}
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// fork/exec, no shell: the arguments reach the game exactly as given.
+RunResult RunGame(const std::vector<std::string>& args) {
+  int pipefd[2];
+  EXPECT_EQ(::pipe(pipefd), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipefd[1], 1);
+    ::dup2(pipefd[1], 2);
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+    std::vector<char*> argv;
+    std::string bin = Binary();
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipefd[1]);
+  RunResult r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, n);
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class ExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("soulstreet-exe-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  nlohmann::json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str());
+  }
+  // type:value of a row, as other tools read the store.
+  std::string Row(const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string out = "absent";
+    if (sqlite3_open_v2((dir / "data" / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "SELECT type, value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW)
+        out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ":" +
+              reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+  fs::path dir;
+};
+
+TEST_F(ExecutableTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-such-option"}, {"--headless"}, {"--frames", "x"}}) {
+    RunResult r = RunGame(args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+  std::ofstream(dir / "bad.txt") << "1 tap 0.5\n";
+  RunResult r = RunGame({"--headless", "--script", (dir / "bad.txt").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("line 1"), std::string::npos) << r.output;
+}
+
+TEST_F(ExecutableTest, TwoLaunchesShareOneSaveStore) {
+  const std::string data = (dir / "data").string();
+  RunResult first = RunGame({"--headless", "--frames", "60", "--seed", "5", "--data-dir", data,
+                             "--dump", (dir / "first.json").string()});
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(Row("hasCompensated"), "bool:1");
+  nlohmann::json dump = ReadJson(dir / "first.json");
+  for (const char* key :
+       {"scene", "timeScale", "souls", "jades", "score", "lastScore", "dailyHighScore",
+        "tempHighScore", "mastery", "rating", "socialId", "openPopups"})
+    EXPECT_TRUE(dump.contains(key)) << key;
+  EXPECT_EQ(dump["souls"], 0);
+  EXPECT_EQ(dump["jades"], 0);
+  EXPECT_EQ(dump["rating"], 1000);
+
+  // The second launch finds the first one's store and moves nothing aside.
+  RunResult second = RunGame({"--headless", "--seconds", "0.5", "--data-dir", data, "--dump",
+                              (dir / "second.json").string(), "--log", (dir / "log.txt").string()});
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Row("hasCompensated"), "bool:1");
+  EXPECT_EQ(ReadJson(dir / "second.json")["jades"], 0);  // no compensation for a new player
+  for (const auto& entry : fs::directory_iterator(dir / "data"))
+    EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos);
+}
+
+TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
+  const std::string shot = (dir / "shot.png").string();
+  RunResult r = RunGame({"--headless", "--seconds", "1.5", "--data-dir", (dir / "data").string(),
+                         "--screenshot", shot, "--at", "1", "--width", "640", "--height", "360"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(fs::exists(shot));
+  std::ifstream in(shot, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+}  // namespace
