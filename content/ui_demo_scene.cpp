@@ -57,24 +57,29 @@ void BuildUiDemoScene(engine::Engine& engine) {
          engine::Color{UiPalette::amber.r, UiPalette::amber.g, UiPalette::amber.b, 0.55f});
   for (int i = 0; i < 6; ++i)
     UiFill(canvas, "Window" + std::to_string(i),
-           {{0, 0}, {150.0f + i * 300, 560}, {120, 170}, {0, 0}},
+           {{0, 0}, {150.0f + i * 300, 300}, {120, 170}, {0, 0}},
            i % 3 == 1 ? engine::Color{1, 0.7f, 0.36f, 0.35f} : engine::Color{0.1f, 0.12f, 0.24f, 1},
            10);
 
   UiCurrencyRow(canvas, "Souls", {{0, 1}, {40, -40}, {360, 86}, {0, 1}}, "Graphics/Menu/Soul",
                 "12.500");
-  UiCurrencyRow(canvas, "Jades", {{0, 1}, {440, -40}, {300, 86}, {0, 1}}, "Graphics/Menu/Jade",
+  UiCurrencyRow(canvas, "Jades", {{1, 1}, {-40, -40}, {300, 86}, {1, 1}}, "Graphics/Menu/Jade",
                 "40");
   UiLabel(canvas, "Heading", UiPlace::At({0.5f, 1}, {0, -230}, {1400, 170}), "SOUL STREET",
           UiTextLook::Title);
   UiLabel(canvas, "Hint", UiPlace::At({0.5f, 1}, {0, -340}, {1400, 60}),
           "The interface at work: open a popup, or earn a fake achievement.", UiTextLook::Caption);
 
+  // Popups go in a layer of their own after the screen's content, so they draw over it and
+  // take the pointer first, whatever order they are built in.
+  auto& screen = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
+  auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
+
   auto& director = engine.CreateObject("UiDemo");
   auto& announcer = director.AddComponent<UiDemoAnnouncer>();
 
   auto& popup = UiPopup<PopUp>(
-      canvas, "DemoPopup",
+      popups, "DemoPopup",
       {{1100, 760},
        "A Quiet Alley",
        "Popups fade in over a quarter of a second, keep everything behind them out of reach, and "
@@ -82,18 +87,18 @@ void BuildUiDemoScene(engine::Engine& engine) {
        true,
        true});
   // The scene's confirm: a real dialog's would run its handler before closing.
-  UiButton(*popup.canvasGroup->gameObject().FindChild("Frame"), "OkButton",
+  UiButton(*popup.gameObject().FindChild("Frame"), "OkButton",
            UiPlace::At({0.5f, 0}, {0, 110}, {420, 128}), "Got it", popup.gameObject(), "Close");
 
-  UiButton(canvas, "OpenPopupButton", UiPlace::At({0.5f, 0.5f}, {-480, -40}, {420, 128}),
+  UiButton(screen, "OpenPopupButton", UiPlace::At({0.5f, 0.5f}, {-480, 80}, {420, 128}),
            "Open popup", popup.gameObject(), "Open");
-  UiButton(canvas, "AchievementButton", UiPlace::At({0.5f, 0.5f}, {0, -40}, {420, 128}),
+  UiButton(screen, "AchievementButton", UiPlace::At({0.5f, 0.5f}, {0, 80}, {420, 128}),
            "Achievement", director, "ShowAchievement");
-  UiButton(canvas, "LoadingButton", UiPlace::At({0.5f, 0.5f}, {480, -40}, {420, 128}), "Waiting",
+  UiButton(screen, "LoadingButton", UiPlace::At({0.5f, 0.5f}, {480, 80}, {420, 128}), "Waiting",
            director, "ShowLoading");
 
   announcer.banner = &UiAchievementPopup(engine, &director);
-  announcer.loading = &UiLoadingIndicator(canvas, "LoadingObject",
+  announcer.loading = &UiLoadingIndicator(screen, "LoadingObject",
                                           UiPlace::At({1, 0}, {-140, 150}, {220, 220}), "Loading");
 }
 

@@ -230,7 +230,11 @@ void FinishPopup(PopUp& popup, const PopupParts& parts, const UiPopupLook& look)
                  {{1, 1}, {-header * 0.62f, -header * 0.5f}, {header * 0.9f, header * 0.9f}},
                  "Graphics/UI/Close", *parts.root, "Close");
   }
-  parts.root->SetActive(false);
+  // Left shown, closed and transparent: the popup hides itself in its first frame. That way its
+  // component has been created, so buttons bound to its Open reach it (a component on an object
+  // hidden since it was built takes no named calls).
+  parts.group->blocksRaycasts = false;
+  parts.group->interactable = false;
 }
 
 }  // namespace ui_kit_detail
@@ -262,7 +266,8 @@ PopUp& UiAchievementPopup(engine::Engine& engine, GameObject* parent) {
   popup.canvasGroup = &group;
   popup.title = &title;
   popup.description = &description;
-  root.SetActive(false);
+  group.blocksRaycasts = false;  // hides itself in its first frame, as every kit popup does
+  group.interactable = false;
   return popup;
 }
 

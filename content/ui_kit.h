@@ -88,7 +88,8 @@ struct UiPopupLook {
   bool backdrop = true;     // darkens the whole screen and takes every press
 };
 
-// A dialog: a full-screen group (starting hidden, opacity 0) holding the backdrop, the popup
+// A dialog: a full-screen group (closed at opacity 0; it hides itself in its first frame) holding
+// the backdrop, the popup
 // frame "Frame", its title "Title", its description "Description" and optionally the cross
 // "CloseButton". Content goes under the frame. P is PopUp or a class derived from it.
 template <class P = PopUp>

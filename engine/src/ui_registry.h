@@ -24,6 +24,7 @@ struct UiRegistry {
   std::vector<Ref<Button>> pendingClicks;  // queued by the driver's lookup
   Ref<TextInputField> focused;
   std::function<void(Button&)> clickSound;
+  std::function<void(bool)> textInputHook;
   std::vector<UiNode> nodes;      // reused by the pointer pass
   std::vector<UiNode> drawNodes;  // reused by the draw pass
 

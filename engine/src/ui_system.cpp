@@ -214,6 +214,10 @@ void UiSystem::Backspace(Engine& engine) {
   if (auto* f = FocusedField(engine)) f->Backspace();
 }
 
+void UiSystem::SetTextInputHook(Engine& engine, std::function<void(bool)> hook) {
+  UiRegistry::Of(engine).textInputHook = std::move(hook);
+}
+
 void UiSystem::SubmitText(Engine& engine) {
   if (auto* f = FocusedField(engine)) f->Unfocus();
 }

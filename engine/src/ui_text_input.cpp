@@ -1,7 +1,5 @@
 #include "engine/ui_text_input.h"
 
-#include <SDL.h>
-
 #include "engine/engine.h"
 #include "engine/ui_text.h"
 #include "ui_registry.h"
@@ -17,13 +15,9 @@ size_t CodePoints(std::string_view s) {
   return n;
 }
 
-// Only a real window has a keyboard to open; headless, focus is just state.
-void PlatformTextInput(bool on) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (on)
-    SDL_StartTextInput();
-  else
-    SDL_StopTextInput();
+// Only a real window has a keyboard to open; headless (no hook), focus is just state.
+void PlatformTextInput(Engine& engine, bool on) {
+  if (auto& hook = UiRegistry::Of(engine).textInputHook) hook(on);
 }
 
 }  // namespace
@@ -39,7 +33,7 @@ void TextInputField::Focus() {
   if (TextInputField* other = reg.focused.get(); other && other != this) other->Unfocus();
   reg.focused = Ref<TextInputField>(this);
   focused_ = true;
-  PlatformTextInput(true);
+  PlatformTextInput(engine(), true);
   Refresh();
 }
 
@@ -48,7 +42,7 @@ void TextInputField::Unfocus() {
   focused_ = false;
   auto& reg = UiRegistry::Of(engine());
   if (reg.focused.get() == this) reg.focused.reset();
-  PlatformTextInput(false);
+  PlatformTextInput(engine(), false);
   Refresh();
 }
 

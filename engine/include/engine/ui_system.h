@@ -12,6 +12,7 @@
 // The pass runs once per frame, after the per-frame calls (an engine frame hook installed by the
 // first Canvas), so handlers run inside the frame like any other game code.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ class UiSystem {
   static void Backspace(Engine& engine);
   static void SubmitText(Engine& engine);  // Return: ends the entry
   static TextInputField* FocusedField(Engine& engine);
+  // Called with true when a text field takes focus and false when it lets go, so the window can
+  // start and stop the platform's text input (Window::StartTextInput / StopTextInput).
+  static void SetTextInputHook(Engine& engine, std::function<void(bool)> hook);
 };
 
 }  // namespace engine
