@@ -102,9 +102,11 @@ class Npc : public engine::Component {
   void ResumeTutorial(int tapSide);
   void DestroyShadow();
   void ApplyTint();
+  bool MarkerVisible() const;
   void SetMarkerVisible(bool visible);
   engine::Color MarkerColor() const;
   void SetMarkerColor(engine::Color color);
+  engine::Color markerColor_ = engine::Color::White();
 };
 
 // Keeps its object glued to an enemy's "Head" bone, mirrored with the enemy.

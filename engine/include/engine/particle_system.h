@@ -12,7 +12,7 @@
 
 namespace engine {
 
-struct DrawList;
+struct Vertex;
 
 struct Particle {
   Vec2 position;
@@ -60,8 +60,9 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& particles() const { return particles_; }
   // Moves every particle on by `delta` seconds (the per-frame pass calls it).
   void Simulate(float delta);
-  // Appends one quad per particle, in scene space.
-  void AppendMesh(DrawList& list) const;
+  // Appends one quad per particle (two triangles, indices counted from vertices.size() at the
+  // call), in scene space.
+  void AppendMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) const;
 
   void OnStart() override;
   void OnUpdate() override;

@@ -1,0 +1,88 @@
+#include "foundation/fade_manager.h"
+
+#include "engine/game_object.h"
+
+namespace game {
+
+FadeManager* FadeManager::GetInstance() {
+  engine::Engine& e = engine::Engine::Current();
+  if (FadeManager* existing = e.Instance<FadeManager>()) return existing;
+  engine::GameObject& object = e.CreateObject("FadeManager");
+  object.KeepAcrossSceneLoads();
+  FadeManager& tint = object.AddComponent<FadeManager>();
+  // Set here as well as in OnCreated: inside a scene build OnCreated waits for the batch.
+  e.SetInstance(&tint);
+  return &tint;
+}
+
+void FadeManager::OnCreated() {
+  FadeManager* current = engine().Instance<FadeManager>();
+  if (current && current != this) {
+    // One tint for the whole process: a copy brought in by another scene removes itself.
+    duplicate_ = true;
+    engine().Destroy(gameObject());
+    return;
+  }
+  engine().SetInstance(this);
+}
+
+void FadeManager::OnStart() {
+  if (duplicate_) return;
+  if (!gameObject().parent()) gameObject().KeepAcrossSceneLoads();
+}
+
+void FadeManager::OnDestroyed() {
+  if (!duplicate_) engine().ClearInstance(this);
+}
+
+void FadeManager::FadeIn(float fadeDuration, float targetAlpha) {
+  state = States::FadingIn;
+  duration = fadeDuration;
+  maxAlpha = targetAlpha;
+  // A fade without length (or towards no opacity) has nothing to run: it is at its end now.
+  if (duration * maxAlpha <= 0) {
+    SetAlpha(maxAlpha);
+    state = States::FadedIn;
+  }
+}
+
+void FadeManager::FadeOut(float fadeDuration) {
+  state = States::FadingOut;
+  duration = fadeDuration;
+  // A tint that was never faded in (maxAlpha 0) would otherwise divide by zero.
+  if (duration * maxAlpha <= 0) {
+    SetAlpha(0);
+    state = States::FadedOut;
+  }
+}
+
+float FadeManager::alpha() const {
+  return alpha_;
+}
+
+void FadeManager::SetAlpha(float a) {
+  alpha_ = a;
+}
+
+void FadeManager::OnUpdate() {
+  if (state != States::FadingIn && state != States::FadingOut) return;
+  const float span = duration * maxAlpha;
+  const float dt = engine().deltaTime();
+  if (state == States::FadingIn) {
+    if (span <= 0) {
+      SetAlpha(maxAlpha);
+    } else {
+      SetAlpha(alpha_ + dt / span);
+    }
+    if (alpha_ >= maxAlpha) state = States::FadedIn;
+  } else {
+    if (span <= 0) {
+      SetAlpha(0);
+    } else {
+      SetAlpha(alpha_ - dt / span);
+    }
+    if (alpha_ <= 0) state = States::FadedOut;
+  }
+}
+
+}  // namespace game
