@@ -1,0 +1,38 @@
+#pragma once
+// Every clip the audio manager plays, built in one go at start-up: the synthesised effects (as
+// PCM buffers) and the soundtrack (streamed). Headless runs ask for lengths only: each clip then
+// knows how long it lasts but holds no sound, and nothing is synthesised.
+
+#include <vector>
+
+#include "engine/audio_clip.h"
+
+namespace game {
+
+struct SoundBank {
+  engine::ClipRef buttonClip, scrollClip;
+  engine::ClipRef startingClip, endingClip;
+  engine::ClipRef shieldClip, lightningClip;
+  engine::ClipRef slowClip, slowContinuedClip, slowEnd;
+  std::vector<engine::ClipRef> unarmedHitClips, clawHitClips, daggerHitClips, swordHitClips,
+      axeHitClips, polearmHitClips;
+  std::vector<engine::ClipRef> thugScreamClips, blinkerScreamClips, bruteScreamClips;
+  std::vector<engine::ClipRef> swingClips;
+  std::vector<engine::ClipRef> soundtrackList;
+  // For scene content that puts a grunt on the swing source (the grunt sound replays whatever
+  // that source holds).
+  engine::ClipRef gruntClip;
+
+  // Every effect clip (not the soundtrack), for tools and tests.
+  std::vector<engine::ClipRef> Effects() const;
+};
+
+struct SoundBankOptions {
+  bool lengthsOnly = false;
+  // Effects are synthesised on this many threads (0: as many as the machine has, at most 8).
+  int threads = 0;
+};
+
+SoundBank BuildSoundBank(const SoundBankOptions& options = {});
+
+}  // namespace game
