@@ -1,31 +1,64 @@
 #include "app/bridge.h"
 
+#include "combat/survival_manager.h"
+#include "engine/draw_system.h"
 #include "engine/engine.h"
+#include "engine/ui_system.h"
+#include "foundation/economy_manager.h"
+#include "foundation/setup_manager.h"
+#include "ui/pop_up.h"
 
 namespace app {
 
 nlohmann::json DumpState(engine::Engine& e) {
-  nlohmann::json j;
+  using nlohmann::json;
+  json j;
   // The opening scene has no scene number; scene number n sits at list position n + 1.
-  j["scene"] = e.activeScene() >= 1 ? nlohmann::json(e.activeScene() - 1) : nlohmann::json();
+  j["scene"] = e.activeScene() >= 1 ? json(e.activeScene() - 1) : json();
   j["timeScale"] = e.timeScale();
-  for (const char* key : {"souls", "jades", "score", "lastScore", "dailyHighScore", "tempHighScore",
-                          "mastery", "rating", "socialId"})
-    j[key] = nullptr;
-  j["openPopups"] = nlohmann::json::array();
+
+  const game::EconomyManager* wallet = game::EconomyManager::instance();
+  j["souls"] = wallet ? json(wallet->souls) : json();
+  j["jades"] = wallet ? json(wallet->jades) : json();
+
+  const game::SurvivalManager* run = game::SurvivalManager::instance();
+  j["score"] = run ? json(run->score) : json();
+
+  // The profile is in place once startup has read the catalogue.
+  const auto& s = game::SetupManager::S();
+  const bool profile = s.data != nullptr;
+  j["lastScore"] = profile ? json(s.lastScore) : json();
+  j["dailyHighScore"] = profile ? json(s.dailyHighScore) : json();
+  j["tempHighScore"] = profile ? json(s.tempHighScore) : json();
+  j["mastery"] = profile ? json(s.mastery) : json();
+  j["rating"] = profile ? json(s.rating) : json();
+  j["socialId"] = profile && !s.socialId.empty() ? json(s.socialId) : json();
+
+  json popups = json::array();
+  e.world().ForEachComponent([&popups](engine::Component& c) {
+    auto* popup = dynamic_cast<game::PopUp*>(&c);
+    if (popup && popup->isOpen && popup->gameObject().activeInHierarchy())
+      popups.push_back(popup->gameObject().name());
+  });
+  j["openPopups"] = std::move(popups);
   return j;
 }
 
 std::string StartupError(engine::Engine&) {
-  return {};
+  return game::SetupManager::S().startupError;
 }
 
-bool ClickButton(engine::Engine&, const std::string&, const std::string*) {
-  return false;
+bool ClickButton(engine::Engine& e, const std::string& method, const std::string* argument) {
+  if (argument) return engine::UiSystem::ClickByHandler(e, method, std::string_view(*argument));
+  return engine::UiSystem::ClickByHandler(e, method);
 }
 
-void DrawScene(engine::Engine&, engine::RenderDevice&) {}
+void DrawScene(engine::Engine& e, engine::RenderDevice& device) {
+  engine::DrawSystem::Draw(e, device);
+}
 
-void TypeText(engine::Engine&, const std::string&) {}
+void TypeText(engine::Engine& e, const std::string& utf8) {
+  engine::UiSystem::TypeText(e, utf8);
+}
 
 }  // namespace app

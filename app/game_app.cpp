@@ -11,6 +11,7 @@
 
 #include "app/bridge.h"
 #include "content/scene_list.h"
+#include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
@@ -122,10 +123,11 @@ int GameApp::RunHeadless() {
     ApplyScriptEvents(now);
     if (quit_) break;
     engine_->Step(static_cast<float>(dt));
+    StartRunWithoutMenu();
     if (autoplay_) autoplay::Step(*engine_, bot_);
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
-      device_->BeginFrame(engine::Color::Black());
+      device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
       DrawScene(*engine_, *device_);
       shotTaken = device_->SaveScreenshot(options_.screenshotFile);
       device_->EndFrame();
@@ -143,6 +145,14 @@ int GameApp::RunHeadless() {
     return 1;
   }
   return 0;
+}
+
+void GameApp::StartRunWithoutMenu() {
+  // The opening scene hands over to the main menu once that screen exists; until then a bot
+  // that is to play goes straight into a run.
+  if (startedRun_ || !autoplay_ || engine_->activeScene() != 0) return;
+  startedRun_ = true;
+  engine_->LoadScene(game::kFightScenePosition);
 }
 
 bool GameApp::OpenDisplay(bool offscreen) {
@@ -217,8 +227,9 @@ int GameApp::RunWindowed() {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     engine_->Step(dt);
+    StartRunWithoutMenu();
     if (autoplay_) autoplay::Step(*engine_, bot_);
-    device_->BeginFrame(engine::Color::Black());
+    device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
     if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
       shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);

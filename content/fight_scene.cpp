@@ -1,0 +1,577 @@
+#include "content/fight_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "combat/audio_manager.h"
+#include "combat/character_controller.h"
+#include "combat/combo_manager.h"
+#include "combat/cooldown_timer.h"
+#include "combat/npc.h"
+#include "combat/npc_manager.h"
+#include "combat/score_texts.h"
+#include "combat/survival_manager.h"
+#include "content/fight_props.h"
+#include "content/sound_bank.h"
+#include "content/ui_kit.h"
+#include "engine/audio_source.h"
+#include "engine/particle_system.h"
+#include "engine/ui.h"
+#include "engine/world_draw.h"
+#include "foundation/input_manager.h"
+#include "foundation/setup_manager.h"
+#include "foundation/translator.h"
+#include "progression/achievement_manager.h"
+#include "progression/dresser.h"
+#include "skeleton/skeleton_component.h"
+#include "ui/settings_menu.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// ---- the street in world units -------------------------------------------------------------
+
+// Half the view's height: 10 units tall, so a 1080-pixel picture shows 108 pixels a unit.
+constexpr float kViewHalfHeight = 5;
+constexpr float kPixelsPerUnit = 1080.0f / (2 * kViewHalfHeight);
+// The street pictures put the fighters' feet 180 pixels above the bottom edge.
+constexpr float kGroundAboveBottom = 180.0f / kPixelsPerUnit;
+constexpr float kCameraHeight = kViewHalfHeight - kGroundAboveBottom;
+constexpr float kStreetWidth = 1920.0f / kPixelsPerUnit;
+
+// Drawing order of the world, back to front.
+constexpr int kStreetLayer = 0;
+constexpr int kShadowLayer = 1;
+constexpr int kEnemyLayer = 3;
+constexpr int kTintLayer = 4;
+constexpr int kHeroLayer = 5;
+constexpr int kEffectLayer = 6;
+
+// The fighters' rig and the looks of the three enemy kinds on it.
+constexpr const char* kFighterRig = "Skeletons/Fighter";
+
+enum class EnemyKind { Thug, Brute, Blinker };
+
+struct EnemyLook {
+  const char* name;
+  const char* skin;
+  float scale;
+  Color marker;  // the range marker's kind colour until the enemy is first within reach
+};
+
+EnemyLook LookOf(EnemyKind kind) {
+  switch (kind) {
+    case EnemyKind::Brute:
+      return {"Brute", "brute", 1.15f, Color{0.9f, 0.12f, 0.1f, 0.9f}};
+    case EnemyKind::Blinker:
+      return {"Blinker", "blinker", 0.95f, Color{0.15f, 0.85f, 0.25f, 0.9f}};
+    case EnemyKind::Thug:
+    default:
+      return {"Thug", "thug", 1.0f, Color{0.05f, 0.05f, 0.08f, 0.9f}};
+  }
+}
+
+std::string T(std::string_view key) {
+  return Translator::TranslateText(key);
+}
+
+engine::SpriteRenderer& Sprite(GameObject& object, std::string picture, Vec2 size, int layer,
+                               int order = 0) {
+  auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+  sprite.picture = std::move(picture);
+  sprite.size = size;
+  sprite.sortingLayer = layer;
+  sprite.orderInLayer = order;
+  return sprite;
+}
+
+GameObject& Child(GameObject& parent, std::string name, Vec3 localPosition = {0, 0, 0}) {
+  auto& o = parent.engine().CreateObject(std::move(name), &parent);
+  o.transform().localPosition = localPosition;
+  return o;
+}
+
+std::shared_ptr<const engine::SkeletonData> FighterRig(engine::Engine& e) {
+  std::string error;
+  auto data = engine::SkeletonComponent::LoadData(e, kFighterRig, &error);
+  if (!data) e.log().Write(error);
+  return data;
+}
+
+// Paints an enemy's range marker: the kind colour until the enemy has been within the hero's
+// reach, white from then on.
+class RangeMarkerLook : public engine::Component {
+ public:
+  engine::Ref<Npc> npc;
+  engine::Ref<engine::SpriteRenderer> sprite;
+  Color kindColor;
+  void OnLateUpdate() override {
+    const Npc* enemy = npc.get();
+    engine::SpriteRenderer* s = sprite.get();
+    if (!enemy || !s) return;
+    s->color = enemy->marked ? Color{1, 1, 1, 0.95f} : kindColor;
+  }
+};
+
+// ---- the fighters ----------------------------------------------------------------------------
+
+engine::ParticleSystem& Burst(GameObject& parent, std::string name, Vec3 at, Color color,
+                              int count) {
+  auto& ps = Child(parent, std::move(name), at).AddComponent<engine::ParticleSystem>();
+  ps.startColor = color;
+  ps.burstCount = count;
+  ps.sortingLayer = kEffectLayer;
+  return ps;
+}
+
+Npc* MakeEnemy(EnemyKind kind, Vec3 at, const std::shared_ptr<const engine::SkeletonData>& rig) {
+  engine::Engine& e = engine::Engine::Current();
+  const EnemyLook look = LookOf(kind);
+  auto& o = e.CreateObject(look.name);
+  o.transform().SetPosition(at);
+  o.transform().localScale = {look.scale, look.scale, 1};
+  auto& figure = o.AddComponent<engine::SkeletonComponent>(rig);
+  figure.sortingLayer = kEnemyLayer;
+  if (figure.HasData()) figure.skeleton().SetSkin(look.skin);
+  auto& npc = o.AddComponent<Npc>();
+  npc.isBrute = kind == EnemyKind::Brute;
+  npc.isBlinker = kind == EnemyKind::Blinker;
+  npc.anim = &figure;
+  npc.rend = &figure;
+  npc.audioSource = &o.AddComponent<engine::AudioSource>();
+
+  auto& marker = Child(o, "RangeMarker", {0, 0.02f, 0});
+  auto& markerSprite = Sprite(marker, "Graphics/UI/RangeMarker", {1.5f, 0.56f}, kShadowLayer, 1);
+  auto& markerLook = marker.AddComponent<RangeMarkerLook>();
+  markerLook.npc = &npc;
+  markerLook.sprite = &markerSprite;
+  markerLook.kindColor = look.marker;
+  npc.rangeMarker = marker.ref();
+
+  auto& shadow = Child(o, "Shadow");
+  Sprite(shadow, "Graphics/UI/Shadow", {1.5f, 0.4f}, kShadowLayer);
+  npc.shadow = shadow.ref();
+  auto& hip = Child(o, "Hip");
+  auto& hipFollower = hip.AddComponent<BoneFollower>();
+  hipFollower.anim = &figure;
+  hipFollower.bone = "Hip";
+  npc.hip = hip.ref();
+  auto& head = Child(o, "Head", {0, 1.7f, 0});
+  head.AddComponent<NpcHead>().anim = &figure;
+  npc.head = head.ref();
+  auto& flash = Child(o, "HitEffect");
+  Sprite(flash, "Graphics/UI/HitFlash", {1.2f, 1.2f}, kEffectLayer).color = {1, 0.8f, 0.5f, 0.9f};
+  flash.SetActive(false);
+  npc.hitEffect = flash.ref();
+
+  auto& blood = Burst(o, "Blood", {0, 1.2f, 0}, Color{0.75f, 0.02f, 0.04f, 1}, 22);
+  blood.directionDegrees = 90;
+  blood.spreadDegrees = 150;
+  npc.blood = &blood;
+  if (npc.isBlinker) {
+    auto& puff = Burst(o, "BlinkPuff", {0, 1.0f, 0}, Color{0.3f, 0.95f, 0.35f, 0.9f}, 18);
+    puff.gravity = 0;
+    puff.spreadDegrees = 360;
+    puff.startSpeedMin = 1;
+    puff.startSpeedMax = 3;
+    npc.blinkParticles.push_back(&puff);
+  }
+  return &npc;
+}
+
+struct HeroParts {
+  CharacterController* controller;
+  GameObject* cameraTarget;
+  GameObject* centre;
+};
+
+HeroParts MakeHero(engine::Engine& e, const std::shared_ptr<const engine::SkeletonData>& rig) {
+  auto& o = e.CreateObject("Character");  // the dresser sets up the trails on this name only
+  auto& figure = o.AddComponent<engine::SkeletonComponent>(rig);
+  figure.sortingLayer = kHeroLayer;
+  auto& dresser = o.AddComponent<Dresser>();
+  auto& hero = o.AddComponent<CharacterController>();
+  hero.anim = &figure;
+  hero.dresser = &dresser;
+
+  auto& head = Child(o, "Head", {0, 1.7f, 0});
+  auto& headFollower = head.AddComponent<BoneFollower>();
+  headFollower.anim = &figure;
+  headFollower.bone = "Head";
+  hero.head = head.ref();
+  auto& hip = Child(o, "Hip");
+  auto& hipFollower = hip.AddComponent<BoneFollower>();
+  hipFollower.anim = &figure;
+  hipFollower.bone = "Hip";
+  hero.hip = hip.ref();
+  auto& shadow = Child(o, "Shadow");
+  Sprite(shadow, "Graphics/UI/Shadow", {1.6f, 0.42f}, kShadowLayer);
+  hero.shadow = shadow.ref();
+  auto& cameraTarget = Child(o, "CameraTarget");
+  hero.cameraTarget = cameraTarget.ref();
+  // The street's centre moves with the hero, so waves always come from off the screen.
+  auto& centre = Child(o, "StreetCentre");
+
+  // Lightning burns the whole street: bolts across the view, striking the road.
+  auto& lightning = Child(o, "LightningEffect");
+  for (int i = -3; i <= 3; ++i) {
+    auto& bolt = Child(lightning, "Bolt", {static_cast<float>(i) * 2.6f, 4.6f, 0});
+    Sprite(bolt, "Graphics/UI/LightningBolt", {2.4f, 9.6f}, kEffectLayer, i + 3);
+  }
+  lightning.SetActive(false);
+  hero.lightningEffect = lightning.ref();
+  auto& block = Child(o, "BlockEffect", {0, 1.1f, 0});
+  Sprite(block, "Graphics/UI/Glow", {3.2f, 3.2f}, kEffectLayer).color = {0.45f, 0.8f, 1, 0.85f};
+  block.SetActive(false);
+  hero.blockEffect = block.ref();
+  auto& slow = Child(o, "SlowTimeEffect", {0, 1.3f, 0});
+  Sprite(slow, "Graphics/UI/SlowTimeClock", {5.5f, 5.5f}, kTintLayer, 1).color = {1, 1, 1, 0.8f};
+  slow.SetActive(false);
+  hero.slowTimeEffect = slow.ref();
+  return {&hero, &cameraTarget, &centre};
+}
+
+// ---- the interface ---------------------------------------------------------------------------
+
+// A popup without a backdrop or a close button: the HUD, the bar and the notices.
+template <class P = PopUp>
+P& Panel(GameObject& canvas, std::string name, const UiPlace& frame, std::string title) {
+  UiPopupLook look;
+  look.size = frame.size;
+  look.title = std::move(title);
+  look.closeButton = false;
+  look.backdrop = false;
+  P& popup = UiPopup<P>(canvas, std::move(name), look);
+  if (auto* rt =
+          popup.gameObject().FindChild("Frame")->template GetComponent<engine::RectTransform>()) {
+    rt->SetAnchor(frame.anchor);
+    rt->pivot = frame.pivot;
+    rt->SetAnchoredPosition(frame.position);
+  }
+  return popup;
+}
+
+engine::Text& LabelOf(engine::Button& button) {
+  return *button.gameObject().FindChild("Label")->GetComponent<engine::Text>();
+}
+
+engine::UiImage& Gauge(GameObject& hud, std::string name, Vec2 at, const char* back,
+                       const char* fill, CooldownTimer& timer) {
+  auto& root = UiRect(hud, std::move(name), {{0, 1}, at, {150, 150}, {0, 1}});
+  UiPicture(root, "Back", UiPlace::Centre({150, 150}), back).raycastTarget = false;
+  auto& ring = UiPicture(root, "Fill", UiPlace::Centre({150, 150}), fill);
+  ring.raycastTarget = false;
+  ring.fillMethod = engine::FillMethod::Radial360;
+  ring.fillOrigin = engine::FillOrigin::Top;
+  ring.fillClockwise = true;
+  ring.SetFillAmount(0);
+  timer.fill = &ring;
+  return ring;
+}
+
+void BuildHud(GameObject& canvas, SurvivalManager& run) {
+  // The HUD is a popup the run opens at once; nothing on it takes the pointer.
+  UiPopupLook look;
+  look.size = {1920, 1080};
+  look.closeButton = false;
+  look.backdrop = false;
+  PopUp& hud = UiPopup<PopUp>(canvas, "HUD", look);
+  GameObject& root = hud.gameObject();
+  root.FindChild("Frame")->GetComponent<engine::UiImage>()->color = Color::Clear();
+  root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
+  run.hudPopUp = &hud;
+
+  engine::Text& souls = UiCurrencyRow(root, "Souls", {{0, 1}, {40, -36}, {400, 100}, {0, 1}},
+                                      "Graphics/Menu/Soul", "0");
+  run.soulsGainedText = &souls;
+
+  auto& caption = UiLabel(root, "ScoreCaption", {{0.5f, 1}, {0, -26}, {600, 46}, {0.5f, 1}},
+                          T("score"), UiTextLook::Caption);
+  caption.raycastTarget = false;
+  auto& score =
+      UiLabel(root, "Score", {{0.5f, 1}, {0, -66}, {700, 120}, {0.5f, 1}}, "0", UiTextLook::Number);
+  score.fontSize = 110;
+  score.raycastTarget = false;
+  run.scoreText = &score;
+
+  auto& lightning = root.AddComponent<CooldownTimer>();
+  lightning.type = CooldownTimer::lightning;
+  Gauge(root, "LightningGauge", {44, -160}, "Graphics/UI/CooldownBackLightning",
+        "Graphics/UI/CooldownFillLightning", lightning);
+  auto& slowRoot = UiRect(root, "SlowTimeGaugeHolder", UiPlace::Centre({1920, 1080}));
+  auto& slow = slowRoot.AddComponent<CooldownTimer>();
+  slow.type = CooldownTimer::slowTime;
+  Gauge(slowRoot, "SlowTimeGauge", {214, -160}, "Graphics/UI/CooldownBackSlowTime",
+        "Graphics/UI/CooldownFillSlowTime", slow);
+  auto& slowRing = UiPicture(*slowRoot.FindChild("SlowTimeGauge"), "FillSlow",
+                             UiPlace::Centre({150, 150}), "Graphics/UI/CooldownFillSlow");
+  slowRing.raycastTarget = false;
+  slowRing.fillMethod = engine::FillMethod::Radial360;
+  slowRing.fillOrigin = engine::FillOrigin::Top;
+  slowRing.SetFillAmount(0);
+  slow.fillSlow = &slowRing;
+
+  // The pause corner: the run watches the upper right corner itself, the picture marks it.
+  auto& pause = UiPicture(root, "PauseCorner", {{1, 1}, {-40, -40}, {128, 128}, {1, 1}},
+                          "Graphics/UI/RoundButton");
+  pause.raycastTarget = false;
+  auto& glyph =
+      UiPicture(pause.gameObject(), "Icon", UiPlace::Centre({72, 72}, {0, 4}), "Graphics/UI/Pause");
+  glyph.raycastTarget = false;
+}
+
+GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::string caption) {
+  const float x = right ? 1440 : 480;
+  auto& root = UiRect(canvas, std::move(name), {{0, 0}, {x, 420}, {420, 420}, {0.5f, 0.5f}});
+  auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
+  glow.color = Color{1, 0.7f, 0.3f, 0.5f};
+  glow.raycastTarget = false;
+  UiPicture(root, "Hand", UiPlace::Centre({256, 256}),
+            right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft")
+      .raycastTarget = false;
+  auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {620, 70}, {0.5f, 1}},
+                        std::move(caption), UiTextLook::Heading);
+  label.raycastTarget = false;
+  root.SetActive(false);
+  return root;
+}
+
+void BuildBuffBar(GameObject& canvas, SurvivalManager& run, GameObject& target) {
+  PopUp& bar =
+      Panel(canvas, "BuffBar", {{0.5f, 0}, {0, 60}, {1000, 420}, {0.5f, 0}}, T("chooseStone"));
+  run.buffBar = &bar;
+  GameObject& frame = *bar.gameObject().FindChild("Frame");
+  bar.gameObject().FindChild("Description")->SetActive(false);
+  struct Stone {
+    int button;
+    int packItem;
+    const char* picture;
+  };
+  const Stone stones[3] = {
+      {0, SurvivalManager::progressStoneIndex, "Graphics/Stones/progressStoneSmall"},
+      {1, SurvivalManager::scoreStoneIndex, "Graphics/Stones/scoreStoneSmall"},
+      {2, SurvivalManager::soulStoneIndex, "Graphics/Stones/soulStoneSmall"}};
+  const auto& items = SetupManager::S().data->packItems;
+  for (const Stone& s : stones) {
+    const float x = (static_cast<float>(s.button) - 1) * 290;
+    engine::Button& button =
+        UiIconButton(frame, "Stone" + std::to_string(s.button), {{0.5f, 0}, {x, 150}, {180, 180}},
+                     s.picture, target, "StoneUsed", s.button);
+    const int amount = static_cast<size_t>(s.packItem) < items.size()
+                           ? items[static_cast<size_t>(s.packItem)].amount
+                           : 0;
+    auto& count = UiLabel(button.gameObject(), "Count", {{0.5f, 0}, {0, -62}, {200, 56}},
+                          "x" + std::to_string(amount), UiTextLook::Number);
+    count.fontSize = 44;
+    run.buffs[static_cast<size_t>(s.button)] = button.gameObject().ref();
+  }
+}
+
+PopUp& Notice(GameObject& canvas, std::string name, std::string text) {
+  PopUp& notice = Panel(canvas, std::move(name), {{0.5f, 1}, {0, -210}, {900, 190}, {0.5f, 1}},
+                        std::move(text));
+  notice.gameObject().FindChild("Description")->SetActive(false);
+  return notice;
+}
+
+void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target) {
+  UiPopupLook look;
+  look.size = {1100, 760};
+  look.title = T("gameOver");
+  look.closeButton = false;
+  PopUp& popup = UiPopup<PopUp>(canvas, "GameOverPopUp", look);
+  run.gameOverPopUp = &popup;
+  GameObject& frame = *popup.gameObject().FindChild("Frame");
+  frame.FindChild("Description")->SetActive(false);
+
+  struct Row {
+    const char* name;
+    std::string caption;
+    float y;
+  };
+  const Row rows[3] = {{"LastScore", T("lastScore"), 470},
+                       {"BestScore", T("bestScore"), 380},
+                       {"SoulsGained", T("souls"), 290}};
+  for (const Row& row : rows) {
+    auto& caption = UiLabel(frame, std::string(row.name) + "Caption",
+                            {{0.5f, 0}, {-180, row.y}, {420, 80}}, row.caption, UiTextLook::Body);
+    caption.hAlign = engine::HAlign::Right;
+    auto& figure =
+        UiLabel(frame, row.name, {{0.5f, 0}, {220, row.y}, {360, 90}}, "0", UiTextLook::Number);
+    figure.fontSize = 72;
+    figure.hAlign = engine::HAlign::Left;
+    GameObject& o = figure.gameObject();
+    if (std::string_view(row.name) == "LastScore") {
+      o.AddComponent<ScoreText>();
+    } else if (std::string_view(row.name) == "BestScore") {
+      o.AddComponent<BestScoreText>();
+    } else {
+      o.AddComponent<SoulsTextSurvival>().survivalManager = &run;
+      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {10, row.y}, {72, 72}}, "Graphics/Menu/Soul")
+          .preserveAspect = true;
+    }
+  }
+  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 150}, {520, 128}}, T("playAgain"), target,
+           "SurvivalClicked");
+  UiButton(frame, "Items", {{0.5f, 0}, {-250, 40}, {420, 110}}, T("items"), target, "ItemsClicked");
+  UiButton(frame, "Menu", {{0.5f, 0}, {250, 40}, {420, 110}}, T("mainMenu"), target,
+           "BackToMainMenu");
+}
+
+void BuildPauseMenu(GameObject& canvas, SurvivalManager& run, GameObject& target) {
+  UiPopupLook look;
+  look.size = {1100, 860};
+  look.title = T("paused");
+  SettingsMenu& menu = UiPopup<SettingsMenu>(canvas, "SettingsMenu", look);
+  run.settingsPop = &menu;
+  GameObject& root = menu.gameObject();
+  GameObject& frame = *root.FindChild("Frame");
+  frame.FindChild("Description")->SetActive(false);
+  struct Toggle {
+    const char* name;
+    const char* method;
+    engine::Ref<engine::Text> SettingsMenu::*label;
+    Vec2 at;
+  };
+  const Toggle toggles[4] = {
+      {"Sound", "toggleSound", &SettingsMenu::sound, {-260, 560}},
+      {"Music", "toggleMusic", &SettingsMenu::music, {260, 560}},
+      {"RangeMarkers", "toggleRangeMarkers", &SettingsMenu::rangeMarkers, {-260, 420}},
+      {"Blood", "toggleBlood", &SettingsMenu::blood, {260, 420}}};
+  for (const Toggle& t : toggles) {
+    engine::Button& b = UiButton(frame, t.name, {{0.5f, 0}, t.at, {480, 112}}, "", root, t.method);
+    menu.*(t.label) = &LabelOf(b);
+  }
+  UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}}, T("resume"), root, "Close");
+  UiButton(frame, "Leave", {{0.5f, 0}, {-260, 110}, {480, 112}}, T("mainMenu"), target,
+           "BackToMainMenu");
+  UiButton(frame, "RestorePurchases", {{0.5f, 0}, {260, 110}, {480, 112}}, T("restorePurchases"),
+           root, "RestorePurchases");
+}
+
+}  // namespace
+
+// ---- long-lived services ---------------------------------------------------------------------
+
+void PlaceAudioManager(engine::Engine& e) {
+  if (AudioManager::instance()) return;
+  SoundBankOptions options;
+  options.lengthsOnly = engine::AudioSource::NullDevice(e) != nullptr;
+  SoundBank bank = BuildSoundBank(options);
+  auto& o = e.CreateObject("AudioManager");
+  auto& own = o.AddComponent<engine::AudioSource>();
+  auto& audio = o.AddComponent<AudioManager>();
+  audio.audioSource = &own;
+  auto source = [&](const char* name) {
+    return &Child(o, name).AddComponent<engine::AudioSource>();
+  };
+  audio.hitSource = source("HitSource");
+  audio.swingSource = source("SwingSource");
+  audio.effect1Source = source("Effect1Source");
+  audio.effect2Source = source("Effect2Source");
+  audio.soundtrackSource = source("SoundtrackSource");
+  audio.buttonClip = bank.buttonClip;
+  audio.scrollClip = bank.scrollClip;
+  audio.startingClip = bank.startingClip;
+  audio.endingClip = bank.endingClip;
+  audio.shieldClip = bank.shieldClip;
+  audio.lightningClip = bank.lightningClip;
+  audio.slowClip = bank.slowClip;
+  audio.slowContinuedClip = bank.slowContinuedClip;
+  audio.slowEnd = bank.slowEnd;
+  audio.unarmedHitClips = bank.unarmedHitClips;
+  audio.clawHitClips = bank.clawHitClips;
+  audio.daggerHitClips = bank.daggerHitClips;
+  audio.swordHitClips = bank.swordHitClips;
+  audio.axeHitClips = bank.axeHitClips;
+  audio.polearmHitClips = bank.polearmHitClips;
+  audio.thugScreamClips = bank.thugScreamClips;
+  audio.blinkerScreamClips = bank.blinkerScreamClips;
+  audio.bruteScreamClips = bank.bruteScreamClips;
+  audio.swingClips = bank.swingClips;
+  audio.soundtrackList = bank.soundtrackList;
+}
+
+void PlaceAchievementManager(engine::Engine& e) {
+  if (AchievementManager::instance()) return;
+  auto& holder = e.CreateObject("AchievementManager");
+  auto& manager = holder.AddComponent<AchievementManager>();
+  manager.popup = &UiAchievementPopup(e, &holder);
+  manager.duration = 3;
+}
+
+// ---- the scene -------------------------------------------------------------------------------
+
+void BuildFightScene(engine::Engine& e) {
+  PlaceAudioManager(e);
+  PlaceAchievementManager(e);
+  const auto rig = FighterRig(e);
+
+  // The street.
+  auto& street = e.CreateObject("Street");
+  auto& tiles = street.AddComponent<StreetTiles>();
+  tiles.tileWidth = kStreetWidth;
+  const std::string picture =
+      "Graphics/Backgrounds/Street" + std::to_string(SetupManager::S().backgroundId % 3);
+  for (int i = 0; i < 3; ++i) {
+    auto& tile = Child(street, "StreetTile", {0, kCameraHeight, 0});
+    tiles.tiles.push_back(
+        &Sprite(tile, picture, {kStreetWidth, 2 * kViewHalfHeight}, kStreetLayer));
+  }
+  auto& tint = e.CreateObject("StreetTint");
+  auto& tintLook = tint.AddComponent<StreetTint>();
+  tintLook.sprite = &Sprite(tint, "", {4 * kStreetWidth, 4 * kViewHalfHeight}, kTintLayer);
+  tintLook.sprite->color = Color::Clear();
+
+  // The hero and the camera that follows it.
+  HeroParts hero = MakeHero(e, rig);
+  auto& cameraObject = e.CreateObject("Main Camera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.orthographicSize = kViewHalfHeight;
+  camera.backgroundColor = Color::FromBytes(7, 8, 15);
+  auto& follow = cameraObject.AddComponent<CameraFollow>();
+  follow.target = hero.cameraTarget->ref();
+  follow.offset = {0, kCameraHeight};
+  hero.controller->cameraShaker = &camera;
+
+  // The fight's services.
+  e.CreateObject("InputManager").AddComponent<InputManager>();
+  e.CreateObject("ComboManager").AddComponent<ComboManager>();
+  auto& director = e.CreateObject("NpcManager").AddComponent<NpcManager>();
+  director.anchor = hero.centre->ref();
+  director.thugTemplate = [rig](NpcManager&, Vec3 at) {
+    return MakeEnemy(EnemyKind::Thug, at, rig);
+  };
+  director.bruteTemplate = [rig](NpcManager&, Vec3 at) {
+    return MakeEnemy(EnemyKind::Brute, at, rig);
+  };
+  director.blinkerTemplate = [rig](NpcManager&, Vec3 at) {
+    return MakeEnemy(EnemyKind::Blinker, at, rig);
+  };
+
+  // The interface.
+  auto& runObject = e.CreateObject("SurvivalManager");
+  auto& run = runObject.AddComponent<SurvivalManager>();
+  GameObject& canvas = UiCanvas(e, "FightCanvas", 0);
+  BuildHud(canvas, run);
+  director.tapLeft = TapHint(canvas, "TapLeft", false, T("tapLeft")).ref();
+  director.tapRight = TapHint(canvas, "TapRight", true, T("tapRight")).ref();
+  BuildBuffBar(canvas, run, runObject);
+  run.progressStonePop = &Notice(canvas, "ProgressStonePopUp", T("progressStoneActive"));
+  run.scoreStonePop = &Notice(canvas, "ScoreStonePopUp", T("scoreStoneActive"));
+  run.soulStonePop = &Notice(canvas, "SoulStonePopUp", T("soulStoneActive"));
+  BuildGameOver(canvas, run, runObject);
+  BuildPauseMenu(canvas, run, runObject);
+  run.loadingObject =
+      UiLoadingIndicator(canvas, "LoadingObject", UiPlace::Centre({320, 320}), T("loading"))
+          .gameObject()
+          .ref();
+}
+
+}  // namespace game
