@@ -17,7 +17,10 @@ nlohmann::json DumpState(engine::Engine& e) {
   j["scene"] = e.activeScene() >= 1 ? json(e.activeScene() - 1) : json();
   j["timeScale"] = e.timeScale();
 
-  const game::EconomyManager* wallet = game::EconomyManager::instance();
+  // The wallet reads the saved totals when it is first asked for, so a screen that never
+  // touched it still reports them. Without a profile there is nothing to read.
+  const game::EconomyManager* wallet =
+      game::SetupManager::S().data ? game::EconomyManager::GetInstance() : nullptr;
   j["souls"] = wallet ? json(wallet->souls) : json();
   j["jades"] = wallet ? json(wallet->jades) : json();
 
