@@ -52,8 +52,8 @@ std::string StartupError(engine::Engine&) {
 }
 
 bool ClickButton(engine::Engine& e, const std::string& method, const std::string* argument) {
-  if (argument) return engine::UiSystem::ClickByHandler(e, method, std::string_view(*argument));
-  return engine::UiSystem::ClickByHandler(e, method);
+  return engine::UiSystem::ClickByHandler(
+      e, method, argument ? std::optional<std::string_view>(*argument) : std::nullopt);
 }
 
 void DrawScene(engine::Engine& e, engine::RenderDevice& device) {

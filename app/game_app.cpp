@@ -15,6 +15,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
+#include "engine/ui_button.h"
+#include "engine/ui_system.h"
 #include "engine/window.h"
 
 namespace app {
@@ -28,6 +30,8 @@ int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
   WriteDump();
+  // The window goes before the engine; nothing may call into it afterwards.
+  if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
   return status;
 }
 
@@ -148,11 +152,17 @@ int GameApp::RunHeadless() {
 }
 
 void GameApp::StartRunWithoutMenu() {
-  // The opening scene hands over to the main menu once that screen exists; until then a bot
-  // that is to play goes straight into a run.
-  if (startedRun_ || !autoplay_ || engine_->activeScene() != 0) return;
+  // The opening scene hands over to the main menu; until that screen offers a way into a run,
+  // a bot that is to play goes straight into one once the opening scene's frame has run.
+  if (startedRun_ || !autoplay_ || engine_->frameCount() < 1) return;
   startedRun_ = true;
-  engine_->LoadScene(game::kFightScenePosition);
+  bool menuLeadsToARun = false;
+  engine_->world().ForEachComponent([&menuLeadsToARun](engine::Component& c) {
+    if (auto* button = dynamic_cast<engine::Button*>(&c))
+      for (const auto& handler : button->onClick)
+        if (handler.method == "SurvivalClicked") menuLeadsToARun = true;
+  });
+  if (!menuLeadsToARun) engine_->LoadScene(game::kFightScenePosition);
 }
 
 bool GameApp::OpenDisplay(bool offscreen) {
@@ -172,6 +182,11 @@ bool GameApp::OpenDisplay(bool offscreen) {
   rc.assetRoot = engine_->resources().root();
   rc.log = wc.log;
   device_ = window_->CreateRenderDevice(rc);
+  if (!offscreen) {
+    engine::Window* w = window_.get();
+    engine::UiSystem::SetTextInputHook(
+        *engine_, [w](bool on) { on ? w->StartTextInput() : w->StopTextInput(); });
+  }
   return device_ != nullptr;
 }
 
@@ -192,6 +207,8 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
         if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
         if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
+        if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
         break;
       case engine::PlatformEventType::FocusLost:
         engine_->SetAppPaused(true);

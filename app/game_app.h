@@ -36,7 +36,7 @@ class GameApp {
   bool OpenDisplay(bool offscreen);
   void DrawFrame();
   void WriteDump();
-  // Starts a run from the opening scene when the bot plays and no main menu took over.
+  // Starts a run after the opening scene when the bot plays and no screen leads into one.
   void StartRunWithoutMenu();
 
   Options options_;

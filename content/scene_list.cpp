@@ -2,13 +2,15 @@
 
 #include "content/fight_scene.h"
 #include "content/opening_scene.h"
+#include "content/ui_demo_scene.h"
 
 namespace game {
 
 std::vector<engine::Engine::SceneBuilder> SceneList() {
-  // Positions whose screens are not built yet stay empty scenes.
+  // Screens that are not built yet are empty scenes; until the main menu exists its place
+  // shows the interface demo.
   auto empty = [](engine::Engine&) {};
-  return {BuildOpeningScene, empty, empty, BuildFightScene, empty, empty, empty};
+  return {BuildOpeningScene, BuildUiDemoScene, empty, BuildFightScene, empty, empty, empty};
 }
 
 }  // namespace game

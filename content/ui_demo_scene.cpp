@@ -49,7 +49,8 @@ class UiDemoAnnouncer : public engine::Component {
 
 void BuildUiDemoScene(engine::Engine& engine) {
   auto& canvas = UiCanvas(engine, "Canvas");
-  UiFill(canvas, "Night", UiPlace::Centre({1920, 1080}), UiPalette::night);
+  // The night sky is the frame's clear colour: a full-screen fill would cost a whole screen of
+  // blending on the software renderer for nothing.
   // A lit strip of pavement and a row of dark windows: enough street to set the mood.
   UiFill(canvas, "Pavement", {{0.5f, 0}, {0, 0}, {1920, 260}, {0.5f, 0}},
          engine::Color::FromBytes(26, 30, 58));

@@ -143,7 +143,7 @@ engine::Button& UiButton(GameObject& parent, std::string name, const UiPlace& pl
   auto& b = MakeButton(face.gameObject(), target, std::move(method), std::move(argument));
   b.pressedPicture = "Graphics/UI/ButtonPressed";
   b.disabledPicture = "Graphics/UI/ButtonDisabled";
-  // The pictures carry the state; the tint only softens a disabled label.
+  // The pictures carry the state; no tint goes on top of them.
   b.pressedColor = Color::White();
   b.disabledColor = Color::White();
   auto& text = face.engine().CreateObject("Label", &face.gameObject());
@@ -197,11 +197,15 @@ namespace ui_kit_detail {
 PopupParts BuildPopupParts(GameObject& parent, std::string name, const UiPopupLook& look) {
   engine::Engine& engine = parent.engine();
   auto& root = engine.CreateObject(std::move(name), &parent);
-  PlaceInset(root, 0, 0, 0, 0);
+  // With a backdrop the whole screen is the popup's; without one only its frame is, since the
+  // group catches the pointer over its own rectangle.
+  if (look.backdrop)
+    PlaceInset(root, 0, 0, 0, 0);
+  else
+    Place(root, UiPlace::Centre(look.size));
   auto& group = root.AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
   if (look.backdrop) UiFill(root, "Backdrop", UiPlace::Centre({1920, 1080}), UiPalette::backdrop);
-  // Behind a backdrop the whole screen is the popup's; without one only its frame is.
   auto& frame = UiPicture(root, "Frame", UiPlace::Centre(look.size), "Graphics/UI/PopupBackground");
   // The frame's header band is 120 of its 760 px.
   const float header = look.size.y * 120 / 760;

@@ -389,9 +389,14 @@ int AudioMixer::ReadSource(Voice& v, float* dst, int frames) {
   const AudioClip* clip = v.clip;
   const int ch = clip->Channels();
   if (v.stream) {
+    // The clip's length is the contract: a stream that would go on is cut there, so a source
+    // plays exactly as long as the null device says it does.
+    const int want =
+        static_cast<int>(std::min<int64_t>({frames, kWindowFrames, clip->Frames() - v.readFrame}));
+    if (want <= 0) return 0;
     float* target = ch == 2 ? dst : scratch_.data();
-    const int got = std::clamp(v.stream->Render(target, std::min(frames, kWindowFrames)), 0,
-                               std::min(frames, kWindowFrames));
+    const int got = std::clamp(v.stream->Render(target, want), 0, want);
+    v.readFrame += got;
     if (ch == 1) {
       for (int i = got - 1; i >= 0; --i) dst[i * 2] = dst[i * 2 + 1] = target[i];
     }

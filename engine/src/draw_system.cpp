@@ -95,6 +95,8 @@ void UiImage::Draw(UiDrawContext& context, const UiNode& node) {
     if (tint.a > 0) {
       if (aligned && fill.method == FillMethod::None && cornerRadius > 0)
         device.DrawRoundedRect(rect, cornerRadius * node.matrix.d, tint);
+      else if (aligned && fill.method == FillMethod::None)
+        device.DrawRect(rect, tint);
       else if (aligned)
         device.DrawImage({}, rect, tint, fill);
       else {
@@ -143,8 +145,19 @@ void UiImage::Draw(UiDrawContext& context, const UiNode& node) {
   }
   if (aligned) {
     const Vec2 lo = node.matrix.Apply({local.x, local.y});
-    device.DrawImage(id, {lo.x, lo.y, local.w * node.matrix.a, local.h * node.matrix.d}, tint,
-                     fill);
+    const Rect shown{lo.x, lo.y, local.w * node.matrix.a, local.h * node.matrix.d};
+    if (fill.method == FillMethod::None) {
+      // The plain case as a sprite: the same quad, without the fill's cut-out polygon.
+      SpriteDraw sprite;
+      sprite.picture = id;
+      sprite.transform = Affine2::Translation(shown.x, shown.y);
+      sprite.size = {shown.w, shown.h};
+      sprite.pivot = {0, 0};
+      sprite.tint = tint;
+      device.DrawSprite(sprite);
+    } else {
+      device.DrawImage(id, shown, tint, fill);
+    }
     return;
   }
   GeometryBuilder& g = UiRegistry::Of(engine()).geometry;
@@ -286,7 +299,7 @@ void SpriteRenderer::DrawWorld(RenderDevice& device, const Affine2& view) {
 
 Color DrawSystem::ClearColor(Engine& engine) {
   if (Camera* cam = Camera::main()) return cam->backgroundColor;
-  return Color::FromBytes(14, 16, 26);
+  return Color::FromBytes(14, 17, 38);
 }
 
 DrawCounts DrawSystem::Draw(Engine& engine, RenderDevice& device) {
@@ -297,12 +310,12 @@ DrawCounts DrawSystem::Draw(Engine& engine, RenderDevice& device) {
   reg.sorted.clear();
   for (const Ref<WorldDrawable>& d : reg.drawables)
     if (d && d->isActiveAndEnabled()) reg.sorted.push_back(d.get());
-  std::stable_sort(reg.sorted.begin(), reg.sorted.end(),
-                   [](const WorldDrawable* a, const WorldDrawable* b) {
-                     if (a->sortingLayer != b->sortingLayer)
-                       return a->sortingLayer < b->sortingLayer;
-                     return a->orderInLayer < b->orderInLayer;
-                   });
+  StableSortInPlace(reg.sorted.begin(), reg.sorted.end(),
+                    [](const WorldDrawable* a, const WorldDrawable* b) {
+                      if (a->sortingLayer != b->sortingLayer)
+                        return a->sortingLayer < b->sortingLayer;
+                      return a->orderInLayer < b->orderInLayer;
+                    });
   const Camera* cam = Camera::main();
   const Affine2 view = cam ? cam->WorldToScreenMatrix() : Affine2::Identity();
   for (WorldDrawable* d : reg.sorted) {

@@ -168,7 +168,7 @@ PictureCatalog::PictureCatalog(std::filesystem::path assetRoot, LogSink log)
 }
 
 PictureId PictureCatalog::Find(std::string_view path) {
-  if (auto it = byPath_.find(std::string(path)); it != byPath_.end()) return {it->second};
+  if (auto it = byPath_.find(path); it != byPath_.end()) return {it->second};
   entries_.push_back(Load(path));
   uint32_t id = static_cast<uint32_t>(entries_.size() - 1);
   byPath_.emplace(std::string(path), id);

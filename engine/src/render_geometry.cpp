@@ -63,8 +63,8 @@ void GeometryBuilder::AddConvexPolygon(std::span<const Vec2> points, Color color
 }
 
 bool GeometryBuilder::AddPolygon(std::span<const Vec2> input, Color color) {
-  std::vector<Vec2> pts;
-  pts.reserve(input.size());
+  std::vector<Vec2>& pts = points_;
+  pts.clear();
   for (Vec2 p : input) {
     if (pts.empty() || (p - pts.back()).Length() > 1e-4f) pts.push_back(p);
   }
@@ -82,7 +82,8 @@ bool GeometryBuilder::AddPolygon(std::span<const Vec2> input, Color color) {
   size_t vertexMark = vertices.size(), indexMark = indices.size();
   int base = static_cast<int>(vertices.size());
   for (Vec2 p : pts) vertices.push_back({p, color, {}});
-  std::vector<int> ring(pts.size());
+  std::vector<int>& ring = ring_;
+  ring.resize(pts.size());
   for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
 
   size_t guard = 0;
@@ -168,8 +169,8 @@ void GeometryBuilder::AddRectOutline(Rect r, float width, Color color) {
 }
 
 void GeometryBuilder::AddPolyline(std::span<const Vec2> input, const LineStyle& style) {
-  std::vector<Vec2> pts;
-  pts.reserve(input.size());
+  std::vector<Vec2>& pts = points_;
+  pts.clear();
   for (Vec2 p : input) {
     if (pts.empty() || (p - pts.back()).Length() > 1e-4f) pts.push_back(p);
   }
@@ -179,7 +180,8 @@ void GeometryBuilder::AddPolyline(std::span<const Vec2> input, const LineStyle& 
   if (pts.size() < 3) closed = false;
   const size_t n = pts.size();
 
-  std::vector<float> along(n, 0);
+  std::vector<float>& along = along_;
+  along.assign(n, 0);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + (pts[i] - pts[i - 1]).Length();
   float total = along[n - 1] + (closed ? (pts[0] - pts[n - 1]).Length() : 0);
   if (total <= 0) return;
@@ -216,18 +218,24 @@ void GeometryBuilder::AddPolyline(std::span<const Vec2> input, const LineStyle& 
   }
 }
 
-std::vector<Vec2> FillPolygon(const ImageFill& fill) {
+int FillPolygon(const ImageFill& fill, Vec2 (&out)[7]) {
   float amount = Clamp01(fill.amount);
-  if (fill.method == FillMethod::None || amount >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  if (amount <= 0) return {};
+  auto rect = [&](float x0, float y0, float x1, float y1) {
+    out[0] = {x0, y0};
+    out[1] = {x1, y0};
+    out[2] = {x1, y1};
+    out[3] = {x0, y1};
+    return 4;
+  };
+  if (fill.method == FillMethod::None || amount >= 1) return rect(0, 0, 1, 1);
+  if (amount <= 0) return 0;
   switch (fill.method) {
     case FillMethod::Horizontal:
-      if (fill.origin == FillOrigin::Right)
-        return {{1 - amount, 0}, {1, 0}, {1, 1}, {1 - amount, 1}};
-      return {{0, 0}, {amount, 0}, {amount, 1}, {0, 1}};
+      if (fill.origin == FillOrigin::Right) return rect(1 - amount, 0, 1, 1);
+      return rect(0, 0, amount, 1);
     case FillMethod::Vertical:
-      if (fill.origin == FillOrigin::Top) return {{0, 1 - amount}, {1, 1 - amount}, {1, 1}, {0, 1}};
-      return {{0, 0}, {1, 0}, {1, amount}, {0, amount}};
+      if (fill.origin == FillOrigin::Top) return rect(0, 1 - amount, 1, 1);
+      return rect(0, 0, 1, amount);
     case FillMethod::Radial360: {
       float start = 0;
       switch (fill.origin) {
@@ -251,7 +259,9 @@ std::vector<Vec2> FillPolygon(const ImageFill& fill) {
         float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
         return Vec2{0.5f + d.x * t, 0.5f + d.y * t};
       };
-      std::vector<Vec2> poly{{0.5f, 0.5f}, boundary(start)};
+      int n = 0;
+      out[n++] = {0.5f, 0.5f};
+      out[n++] = boundary(start);
       std::pair<float, Vec2> corners[4];
       int count = 0;
       const Vec2 cornerPoints[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
@@ -261,23 +271,33 @@ std::vector<Vec2> FillPolygon(const ImageFill& fill) {
         if (off < 0) off += kTwoPi;
         if (off > 1e-6f && off < sweep) corners[count++] = {off, cornerPoints[k]};
       }
-      std::sort(corners, corners + count,
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (int k = 0; k < count; ++k) poly.push_back(corners[k].second);
-      poly.push_back(boundary(start + sign * sweep));
-      return poly;
+      for (int k = 1; k < count; ++k) {  // at most four corners: by offset from the start
+        for (int m = k; m > 0 && corners[m].first < corners[m - 1].first; --m) {
+          std::swap(corners[m], corners[m - 1]);
+        }
+      }
+      for (int k = 0; k < count; ++k) out[n++] = corners[k].second;
+      out[n++] = boundary(start + sign * sweep);
+      return n;
     }
     case FillMethod::None:
       break;
   }
-  return {};
+  return 0;
+}
+
+std::vector<Vec2> FillPolygon(const ImageFill& fill) {
+  Vec2 points[7];
+  int n = FillPolygon(fill, points);
+  return {points, points + n};
 }
 
 void GeometryBuilder::AddFilledRect(Rect r, Color color, const ImageFill& fill, UvRect uv) {
   if (r.w <= 0 || r.h <= 0) return;
-  std::vector<Vec2> poly = FillPolygon(fill);
-  if (poly.size() < 3) return;
-  if (poly.size() == 4 && fill.method != FillMethod::Radial360) {
+  Vec2 poly[7];
+  const int count = FillPolygon(fill, poly);
+  if (count < 3) return;
+  if (count == 4 && fill.method != FillMethod::Radial360) {
     Rect part{r.x + poly[0].x * r.w, r.y + poly[0].y * r.h, (poly[2].x - poly[0].x) * r.w,
               (poly[2].y - poly[0].y) * r.h};
     UvRect partUv{uv.u0 + (uv.u1 - uv.u0) * poly[0].x, uv.v1 + (uv.v0 - uv.v1) * poly[2].y,
@@ -285,8 +305,9 @@ void GeometryBuilder::AddFilledRect(Rect r, Color color, const ImageFill& fill, 
     AddRect(part, color, partUv);
     return;
   }
-  for (Vec2& p : poly) p = {r.x + p.x * r.w, r.y + p.y * r.h};
-  AddConvexPolygon(poly, color, r, uv);  // a sector is star-shaped around its centre: a fan
+  for (int k = 0; k < count; ++k) poly[k] = {r.x + poly[k].x * r.w, r.y + poly[k].y * r.h};
+  // A sector is star-shaped around its centre, the first point: a fan from it covers it.
+  AddConvexPolygon(std::span<const Vec2>(poly, count), color, r, uv);
 }
 
 bool GeometryBuilder::AddMesh(std::span<const Vertex> mesh, std::span<const int> meshIndices,

@@ -59,11 +59,16 @@ size_t HashStyle(const TextStyle& s) {
 
 class SdlRenderDevice final : public RenderDevice {
  public:
+  // `target`: the surface a software renderer draws into (offscreen), owned from here on.
   SdlRenderDevice(std::shared_ptr<SdlContext> context, const RenderConfig& config,
-                  SDL_Renderer* renderer)
+                  SDL_Renderer* renderer, SDL_Surface* target)
       : RenderDevice(config, Letterbox::Fit(context->design, context->OutputSize())),
         ctx_(std::move(context)),
-        r_(renderer) {}
+        r_(renderer),
+        target_(target) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
 
   ~SdlRenderDevice() override {
     for (auto& [key, entry] : pictureTextures_) {
@@ -77,6 +82,7 @@ class SdlRenderDevice final : public RenderDevice {
     if (fallback_) SDL_DestroyTexture(fallback_);
     SDL_DestroyRenderer(r_);
     ctx_->renderer = nullptr;
+    if (target_) SDL_FreeSurface(target_);
   }
 
   void BeginFrame(Color clear) override {
@@ -84,8 +90,12 @@ class SdlRenderDevice final : public RenderDevice {
     SetLetterbox(Letterbox::Fit(ctx_->design, ctx_->OutputSize()));
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    const OutputRect area = CurrentLetterbox().DesignAreaInOutput();
+    const Vec2 output = CurrentLetterbox().output;
+    if (area.x > 0.5f || area.y > 0.5f || area.w < output.x - 0.5f || area.h < output.y - 0.5f) {
+      SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);  // the bars
+      SDL_RenderClear(r_);
+    }
     FillDesignArea(clear);
     clip_.reset();
     ApplyClip();
@@ -133,6 +143,26 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
  private:
+  // A text's pixels as 0xAARRGGBB with colour already times alpha, for CopyDirect.
+  struct DirectPixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> premultiplied;
+    bool Empty() const { return premultiplied.empty(); }
+  };
+  static DirectPixels Premultiply(const Image& image) {
+    DirectPixels out;
+    out.width = image.width;
+    out.height = image.height;
+    out.premultiplied.resize(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < out.premultiplied.size(); ++i) {
+      const uint8_t* p = &image.rgba[i * 4];
+      const uint32_t a = p[3];
+      out.premultiplied[i] =
+          (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
+    }
+    return out;
+  }
+
   struct TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
@@ -143,6 +173,7 @@ class SdlRenderDevice final : public RenderDevice {
     float boxW = 0, boxH = 0, scale = 0;
     SDL_Texture* texture = nullptr;  // null for a text with nothing visible
     int width = 0, height = 0;       // output pixels
+    DirectPixels pixels;             // kept offscreen, where texts are copied directly
     uint64_t lastUsed = 0;
   };
 
@@ -177,11 +208,13 @@ class SdlRenderDevice final : public RenderDevice {
       // SDL takes an empty rectangle as "no clip"; a clip with no area hides everything.
       rect = {-2, -2, 1, 1};
     }
+    clipPixels_ = rect;
     SDL_RenderSetClipRect(r_, &rect);
   }
 
+  // `pixels`: the texture's own pixels when the device keeps them (texts), for the direct path.
   void SubmitTexture(SDL_Texture* texture, std::span<const Vertex> vertices,
-                     std::span<const int> indices) {
+                     std::span<const int> indices, const DirectPixels* pixels = nullptr) {
     const Letterbox& box = CurrentLetterbox();
     sdlVertices_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -194,8 +227,309 @@ class SdlRenderDevice final : public RenderDevice {
     } else {
       SDL_SetRenderDrawBlendMode(r_, ToSdl(CurrentBlendMode()));
     }
+    if (!software_) {
+      Geometry(texture, indices, 0, indices.size());
+      return;
+    }
+    // The software renderer fills triangles pixel by pixel but has fast blitters for
+    // rectangles: axis-aligned one-colour quads (panels, texts, UI images) go that way, the
+    // rest as triangles, in the caller's order. Both cover the pixels whose centres are inside.
+    size_t run = 0;
+    for (size_t i = 0; i + 3 <= indices.size();) {
+      if (i + 6 <= indices.size() && IsRectQuad(indices.subspan(i, 6))) {
+        Geometry(texture, indices, run, i);
+        DrawRectQuad(texture, indices[i], pixels);
+        i += 6;
+        run = i;
+      } else if (!texture && target_ && IsSolidTriangle(indices.subspan(i, 3))) {
+        Geometry(texture, indices, run, i);
+        TriangleDirect(sdlVertices_[indices[i]], sdlVertices_[indices[i + 1]],
+                       sdlVertices_[indices[i + 2]]);
+        i += 3;
+        run = i;
+      } else {
+        i += 3;
+      }
+    }
+    Geometry(texture, indices, run, indices.size());
+  }
+
+  void Geometry(SDL_Texture* texture, std::span<const int> indices, size_t from, size_t to) {
+    if (to <= from) return;
     SDL_RenderGeometry(r_, texture, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+                       indices.data() + from, static_cast<int>(to - from));
+  }
+
+  // Two triangles b,b+1,b+2 and b,b+2,b+3 (as GeometryBuilder::AddQuad makes them) over an
+  // axis-aligned rectangle, one colour, texture coordinates aligned with it.
+  bool IsRectQuad(std::span<const int> q) const {
+    const int b = q[0];
+    if (q[1] != b + 1 || q[2] != b + 2 || q[3] != b || q[4] != b + 2 || q[5] != b + 3) return false;
+    if (b < 0 || static_cast<size_t>(b) + 3 >= sdlVertices_.size()) return false;
+    const SDL_Vertex* v = &sdlVertices_[b];
+    auto same = [](SDL_Color a, SDL_Color c) {
+      return a.r == c.r && a.g == c.g && a.b == c.b && a.a == c.a;
+    };
+    return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+           v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y &&
+           v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+           same(v[0].color, v[1].color) && same(v[0].color, v[2].color) &&
+           same(v[0].color, v[3].color);
+  }
+
+  bool IsSolidTriangle(std::span<const int> t) const {
+    const SDL_Color a = sdlVertices_[t[0]].color, b = sdlVertices_[t[1]].color,
+                    c = sdlVertices_[t[2]].color;
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.r == c.r && a.g == c.g &&
+           a.b == c.b && a.a == c.a;
+  }
+
+  void DrawRectQuad(SDL_Texture* texture, int b, const DirectPixels* pixels) {
+    const SDL_Vertex* v = &sdlVertices_[b];
+    // Whole pixels whose centres lie inside, as the triangle rasteriser picks them.
+    float x0 = std::min(v[0].position.x, v[1].position.x);
+    float x1 = std::max(v[0].position.x, v[1].position.x);
+    float y0 = std::min(v[0].position.y, v[3].position.y);
+    float y1 = std::max(v[0].position.y, v[3].position.y);
+    SDL_Rect dst;
+    dst.x = static_cast<int>(std::lround(x0));
+    dst.y = static_cast<int>(std::lround(y0));
+    dst.w = static_cast<int>(std::lround(x1)) - dst.x;
+    dst.h = static_cast<int>(std::lround(y1)) - dst.y;
+    if (dst.w <= 0 || dst.h <= 0) return;
+    const SDL_Color c = v[0].color;
+    if (!texture && target_) {
+      FillDirect(dst, c);
+      return;
+    }
+    if (!texture) {
+      SDL_BlendMode mode = ToSdl(CurrentBlendMode());
+      // Opaque over anything is a plain fill.
+      if (CurrentBlendMode() == BlendMode::Alpha && c.a == 255) mode = SDL_BLENDMODE_NONE;
+      SDL_SetRenderDrawBlendMode(r_, mode);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r_, &dst);
+      SDL_SetRenderDrawBlendMode(r_, ToSdl(CurrentBlendMode()));
+      return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // Which texture corner sits at the rectangle's top-left decides the flips.
+    const SDL_Vertex& topLeft = v[0].position.y < v[3].position.y ? v[0] : v[3];
+    const SDL_Vertex& bottomRight = &topLeft == &v[0] ? v[2] : v[1];
+    float u0 = topLeft.tex_coord.x, v0 = topLeft.tex_coord.y;
+    float u1 = bottomRight.tex_coord.x, v1 = bottomRight.tex_coord.y;
+    if (v[0].position.x > v[1].position.x) std::swap(u0, u1);
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) {
+      std::swap(u0, u1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v0 > v1) {
+      std::swap(v0, v1);
+      flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_Rect src;
+    src.x = static_cast<int>(std::lround(u0 * tw));
+    src.y = static_cast<int>(std::lround(v0 * th));
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+    if (target_ && pixels && flip == SDL_FLIP_NONE && src.w == dst.w && src.h == dst.h &&
+        src.x + src.w <= pixels->width && src.y + src.h <= pixels->height && c.r == 255 &&
+        c.g == 255 && c.b == 255) {
+      CopyDirect(*pixels, src, dst, c.a);
+      return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (flip == SDL_FLIP_NONE) {
+      SDL_RenderCopy(r_, texture, &src, &dst);
+    } else {
+      SDL_RenderCopyEx(r_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+
+  // ---- direct drawing into the offscreen target ----------------------------------------
+  // SDL's software blitters take 1.5 to 3 ns a pixel for partial-width fills and blended
+  // copies; the screens are mostly such rectangles, so they are written here directly, after
+  // SDL has drawn what was queued before them.
+
+  // The rectangle within the clip, or false when nothing of it is left.
+  bool ClipToTarget(SDL_Rect& r) const {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, &clipPixels_, &out)) return false;
+    SDL_Rect surface{0, 0, target_->w, target_->h};
+    if (!SDL_IntersectRect(&out, &surface, &r)) return false;
+    return true;
+  }
+
+  static uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+  // (src·a + dst·(255 − a)) / 255 for an XRGB pixel, red and blue side by side in one word.
+  // srcRB and srcG are the source's 0x00RR00BB and 0x0000GG00 parts already multiplied by a.
+  static uint32_t Over(uint32_t d, uint32_t srcRB, uint32_t srcG, uint32_t ia) {
+    uint32_t rb = srcRB + (d & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = srcG + (d & 0x0000FF00u) * ia + 0x00008000u;
+    g = ((g + (g >> 8)) >> 8) & 0x0000FF00u;
+    return 0xFF000000u | rb | g;
+  }
+
+  static uint32_t Add(uint32_t d, uint32_t r, uint32_t g, uint32_t b) {
+    return 0xFF000000u | (std::min(255u, ((d >> 16) & 255) + r) << 16) |
+           (std::min(255u, ((d >> 8) & 255) + g) << 8) | std::min(255u, (d & 255) + b);
+  }
+
+  uint32_t* TargetRow(int y, int x) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
+                                       static_cast<size_t>(y) * target_->pitch) +
+           x;
+  }
+
+  // A colour ready for spans under the current blend mode.
+  struct Solid {
+    enum Kind { Skip, Opaque, Over, Add } kind = Skip;
+    uint32_t argb = 0, srcRB = 0, srcG = 0, ia = 0, r = 0, g = 0, b = 0;
+  };
+  Solid PrepareSolid(SDL_Color c) const {
+    Solid s;
+    const uint32_t a = c.a;
+    if (a == 0) return s;
+    s.argb = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    if (CurrentBlendMode() == BlendMode::Additive) {
+      s.kind = Solid::Add;
+      s.r = Div255(c.r * a);
+      s.g = Div255(c.g * a);
+      s.b = Div255(c.b * a);
+    } else if (a == 255) {
+      s.kind = Solid::Opaque;
+    } else {
+      s.kind = Solid::Over;
+      s.srcRB = (s.argb & 0x00FF00FFu) * a;
+      s.srcG = (s.argb & 0x0000FF00u) * a;
+      s.ia = 255 - a;
+    }
+    return s;
+  }
+  static void Span(uint32_t* row, const int width, const Solid& s) {
+    switch (s.kind) {
+      case Solid::Skip:
+        break;
+      case Solid::Opaque:
+        std::fill_n(row, width, s.argb);
+        break;
+      case Solid::Over:
+        for (int x = 0; x < width; ++x) row[x] = Over(row[x], s.srcRB, s.srcG, s.ia);
+        break;
+      case Solid::Add:
+        for (int x = 0; x < width; ++x) row[x] = Add(row[x], s.r, s.g, s.b);
+        break;
+    }
+  }
+
+  void FillDirect(SDL_Rect dst, SDL_Color c) {
+    if (!ClipToTarget(dst)) return;
+    const Solid solid = PrepareSolid(c);
+    if (solid.kind == Solid::Skip) return;
+    SDL_RenderFlush(r_);
+    const int bottom = dst.y + dst.h;
+    for (int y = dst.y; y < bottom; ++y) Span(TargetRow(y, dst.x), dst.w, solid);
+  }
+
+  // One colour, filled span by span: the pixels whose centres lie inside, an edge shared by
+  // two triangles belonging to exactly one of them (left-inclusive, top-inclusive), so fans
+  // and strips blend without seams or double-covered pixels.
+  void TriangleDirect(SDL_Vertex a, SDL_Vertex b, SDL_Vertex c) {
+    const Solid solid = PrepareSolid(a.color);
+    if (solid.kind == Solid::Skip) return;
+    if (b.position.y < a.position.y) std::swap(a, b);
+    if (c.position.y < b.position.y) std::swap(b, c);
+    if (b.position.y < a.position.y) std::swap(a, b);
+    const SDL_FPoint p0 = a.position, p1 = b.position, p2 = c.position;
+    if (!(p2.y > p0.y)) return;
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if (!ClipToTarget(area)) return;
+    const int rowStart = std::max(area.y, static_cast<int>(std::ceil(p0.y - 0.5f)));
+    const int rowEnd = std::min(area.y + area.h, static_cast<int>(std::ceil(p2.y - 0.5f)));
+    if (rowStart >= rowEnd) return;
+    auto edgeX = [](SDL_FPoint from, SDL_FPoint to, float y) {
+      return from.x + (to.x - from.x) * ((y - from.y) / (to.y - from.y));
+    };
+    SDL_RenderFlush(r_);
+    for (int y = rowStart; y < rowEnd; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      float xl = edgeX(p0, p2, yc);
+      float xr = yc < p1.y ? edgeX(p0, p1, yc) : edgeX(p1, p2, yc);
+      if (xl > xr) std::swap(xl, xr);
+      const int x0 = std::max(area.x, static_cast<int>(std::ceil(xl - 0.5f)));
+      const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(xr - 0.5f)));
+      if (x1 > x0) Span(TargetRow(y, x0), x1 - x0, solid);
+    }
+  }
+
+  // Premultiplied pixels of a text, copied one to one with an opacity over the target.
+  void CopyDirect(const DirectPixels& image, SDL_Rect src, SDL_Rect dst, uint8_t opacity) {
+    SDL_Rect clipped = dst;
+    if (!ClipToTarget(clipped) || opacity == 0) return;
+    src.x += clipped.x - dst.x;
+    src.y += clipped.y - dst.y;
+    SDL_RenderFlush(r_);
+    const bool additive = CurrentBlendMode() == BlendMode::Additive;
+    const uint32_t o = opacity;
+    const int width = clipped.w, height = clipped.h;
+    for (int y = 0; y < height; ++y) {
+      uint32_t* row = TargetRow(clipped.y + y, clipped.x);
+      const uint32_t* from =
+          &image.premultiplied[static_cast<size_t>(src.y + y) * image.width + src.x];
+      if (additive) {
+        AddRow(row, from, width, o);
+      } else if (o == 255) {
+        OverRow(row, from, width);
+      } else {
+        OverRowFaded(row, from, width, o);
+      }
+    }
+  }
+
+  // One loop per case, nothing decided inside and the rows known apart, so each vectorises.
+  static void OverRow(uint32_t* __restrict row, const uint32_t* __restrict from, int width) {
+    for (int x = 0; x < width; ++x) {
+      row[x] = OverPremultiplied(row[x], from[x], 255 - (from[x] >> 24));
+    }
+  }
+  static void OverRowFaded(uint32_t* __restrict row, const uint32_t* __restrict from, int width,
+                           uint32_t o) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = Scale(from[x], o);
+      row[x] = OverPremultiplied(row[x], p, 255 - (p >> 24));
+    }
+  }
+  static void AddRow(uint32_t* __restrict row, const uint32_t* __restrict from, int width,
+                     uint32_t o) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = Scale(from[x], o);
+      row[x] = Add(row[x], (p >> 16) & 255, (p >> 8) & 255, p & 255);
+    }
+  }
+
+  // Every channel of a premultiplied pixel times o / 255.
+  static uint32_t Scale(uint32_t p, uint32_t o) {
+    uint32_t rb = (p & 0x00FF00FFu) * o + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * o + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return ag | rb;
+  }
+
+  static uint32_t OverPremultiplied(uint32_t d, uint32_t p, uint32_t ia) {
+    uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = (d & 0x0000FF00u) * ia + 0x00008000u;
+    g = ((g + (g >> 8)) >> 8) & 0x0000FF00u;
+    return 0xFF000000u | (rb + (p & 0x00FF00FFu)) | (g + (p & 0x0000FF00u));
   }
 
   SDL_Texture* Fallback() {
@@ -301,6 +635,9 @@ class SdlRenderDevice final : public RenderDevice {
   std::unordered_map<uint64_t, TextureEntry> pictureTextures_;
   std::unordered_map<size_t, std::vector<TextEntry>> texts_;
   SDL_Texture* fallback_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // offscreen: what the software renderer draws into
+  SDL_Rect clipPixels_{0, 0, 0, 0};
+  bool software_ = false;
   std::vector<SDL_Vertex> sdlVertices_;
   std::optional<Rect> clip_;
   uint64_t frame_ = 0;
@@ -343,6 +680,7 @@ void SdlRenderDevice::DrawText(std::string_view text, const TextStyle& style, Re
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
         fresh.width = pixels.width;
         fresh.height = pixels.height;
+        if (target_) fresh.pixels = Premultiply(pixels);
       } else {
         Log(std::string("Text could not be drawn: ") + SDL_GetError());
       }
@@ -377,7 +715,7 @@ void SdlRenderDevice::DrawText(std::string_view text, const TextStyle& style, Re
   stats_.frameDrawCalls++;
   stats_.triangles += 2;
   stats_.frameTriangles += 2;
-  SubmitTexture(entry->texture, quad, kQuad);
+  SubmitTexture(entry->texture, quad, kQuad, entry->pixels.Empty() ? nullptr : &entry->pixels);
 }
 
 }  // namespace
@@ -385,8 +723,19 @@ void SdlRenderDevice::DrawText(std::string_view text, const TextStyle& style, Re
 std::unique_ptr<RenderDevice> CreateSdlRenderDevice(std::shared_ptr<SdlContext> context,
                                                     const RenderConfig& config) {
   SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;
   if (context->offscreen) {
-    renderer = SDL_CreateRenderer(context->window, -1, SDL_RENDERER_SOFTWARE);
+    // The software renderer on a surface of the window's size that the device owns, so that
+    // rectangles can be written straight into it; nobody looks at the offscreen window itself.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(context->window, &w, &h);
+    target = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                            SDL_PIXELFORMAT_ARGB8888);
+    if (target) renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer && target) {
+      SDL_FreeSurface(target);
+      target = nullptr;
+    }
   } else {
     Uint32 flags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(context->window, -1, flags);
@@ -402,7 +751,7 @@ std::unique_ptr<RenderDevice> CreateSdlRenderDevice(std::shared_ptr<SdlContext> 
     return nullptr;
   }
   context->renderer = renderer;
-  return std::make_unique<SdlRenderDevice>(std::move(context), config, renderer);
+  return std::make_unique<SdlRenderDevice>(std::move(context), config, renderer, target);
 }
 
 }  // namespace engine

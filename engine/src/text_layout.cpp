@@ -181,6 +181,24 @@ struct Unit {
   enum Kind { Word, Space, Newline } kind;
 };
 
+// How far a piece's glyphs reach above and below its baseline, in pixels.
+struct Reach {
+  int above = 0, below = 0;
+};
+Reach GlyphReach(TTF_Font* font, const std::string& text) {
+  Reach r;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = NextCodePoint(text, &pos);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+      r.above = std::max(r.above, maxy);
+      r.below = std::max(r.below, -miny);
+    }
+  }
+  return r;
+}
+
 void AppendPiece(std::vector<TextPiece>& pieces, const std::string& text, Color color, int font) {
   if (!pieces.empty() && pieces.back().color == color && pieces.back().font == font) {
     pieces.back().text += text;
@@ -324,7 +342,19 @@ TextLayout TextEngine::Impl::LayoutAt(std::string_view text, const TextStyle& st
 
   for (const TextLine& l : layout.lines) layout.width = std::max(layout.width, l.width);
   if (!layout.lines.empty()) {
-    layout.height = (layout.lines.size() - 1) * layout.lineHeight + fontHeight;
+    // Accents on capitals reach above the font's ascent, and a few descenders below its
+    // descent: the block grows by that much so that its pixels stay inside the box.
+    float above = 0, below = 0;
+    for (const TextPiece& p : layout.lines.front().pieces) {
+      above = std::max(above, GlyphReach(At(p.font, px), p.text).above - layout.ascent);
+    }
+    const float descent = fontHeight - layout.ascent;
+    for (const TextPiece& p : layout.lines.back().pieces) {
+      below = std::max(below, GlyphReach(At(p.font, px), p.text).below - descent);
+    }
+    layout.top = std::ceil(above);
+    layout.height =
+        layout.top + (layout.lines.size() - 1) * layout.lineHeight + fontHeight + std::ceil(below);
   }
   const float slack = 0.5f;
   layout.fits = layout.height <= box.y * scale + slack &&
@@ -394,7 +424,7 @@ Image TextEngine::Rasterize(const TextLayout& layout) {
     float lineX = layout.hAlign == HAlign::Left     ? 0
                   : layout.hAlign == HAlign::Center ? free * 0.5f
                                                     : free;
-    int top = static_cast<int>(std::lround(li * layout.lineHeight));
+    int top = static_cast<int>(std::lround(layout.top + li * layout.lineHeight));
     for (const TextPiece& piece : line.pieces) {
       TTF_Font* font = impl_->At(piece.font, px);
       if (!font || piece.text.find_first_not_of(' ') == std::string::npos) continue;
@@ -406,7 +436,10 @@ Image TextEngine::Rasterize(const TextLayout& layout) {
                               : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
       if (argb) {
         const int ox = static_cast<int>(std::lround(lineX + piece.x));
-        const int oy = top + primaryAscent - TTF_FontAscent(font);
+        // SDL_ttf grows the surface upwards by what the glyphs reach above the ascent, which
+        // moves the baseline down by as much.
+        const int grown = std::max(0, GlyphReach(font, piece.text).above - TTF_FontAscent(font));
+        const int oy = top + primaryAscent - TTF_FontAscent(font) - grown;
         const float r = Clamp01(piece.color.r) * 255, g = Clamp01(piece.color.g) * 255,
                     b = Clamp01(piece.color.b) * 255, a = Clamp01(piece.color.a);
         SDL_LockSurface(argb);

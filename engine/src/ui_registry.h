@@ -1,6 +1,7 @@
 #pragma once
 // Per-engine state of the interface layer (not part of the public API).
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,15 @@
 #include "engine/world_draw.h"
 
 namespace engine {
+
+// A stable sort that never allocates (std::stable_sort takes a buffer each call). The lists it
+// sorts are short (canvases) or mostly in order already (drawables in creation order), where an
+// insertion sort is close to linear.
+template <class It, class Less>
+void StableSortInPlace(It first, It last, Less less) {
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
 
 struct UiRegistry {
   std::vector<Ref<Canvas>> canvases;  // in creation order

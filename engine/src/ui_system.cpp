@@ -87,7 +87,7 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
   std::erase_if(reg.canvases, [](const Ref<Canvas>& c) { return !c; });
   // Insertion order is creation order; a stable pass by sorting order keeps it for ties. The
   // list is short (one or two canvases a scene), so sorting in place each frame costs nothing.
-  std::stable_sort(
+  StableSortInPlace(
       reg.canvases.begin(), reg.canvases.end(),
       [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
   const Rect screen{0, 0, static_cast<float>(engine.screen().width),

@@ -66,7 +66,7 @@ class SdlWindow final : public Window {
     SDL_FingerID finger = 0;
     Vec2 position;
     bool reported = false;  // has an event in the frame being polled
-    int movedIndex = -1;    // its Moved event in this frame's list, to merge later moves into
+    int movedIndex = -1;    // its Began or Moved event in this frame's list, for later moves
   };
 
   void Handle(const SDL_Event& e, std::vector<PlatformEvent>& out);
@@ -124,7 +124,7 @@ int SdlWindow::FreeId() const {
 void SdlWindow::Begin(ActiveTouch touch, std::vector<PlatformEvent>& out) {
   touch.id = FreeId();
   touch.reported = true;
-  touch.movedIndex = -1;
+  touch.movedIndex = static_cast<int>(out.size());  // moves in this frame update the Began
   out.push_back(PlatformEvent::Touch(touch.id, TouchPhase::Began, touch.position));
   touches_.push_back(touch);
 }
@@ -133,7 +133,7 @@ void SdlWindow::Move(ActiveTouch& touch, Vec2 position, std::vector<PlatformEven
   if (position == touch.position) return;
   touch.position = position;
   touch.reported = true;
-  // One Moved per touch and frame, at the latest position.
+  // One event per touch and frame, at the latest position: a Began or a Moved.
   if (touch.movedIndex >= 0 && touch.movedIndex < static_cast<int>(out.size())) {
     out[touch.movedIndex].position = position;
     return;
@@ -311,6 +311,9 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     // Keep the window's framebuffer a plain surface: otherwise SDL moves it onto a GL texture
     // through Mesa, which costs start-up time and a copy per frame for nothing.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // Naming a render driver turns SDL's command batching off unless asked for; we only
+    // draw through SDL's render API, so batching is safe.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   }
   // One touch list: a finger is not also a mouse press, a mouse press not also a finger.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -180,10 +180,12 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 bool GameObject::CallMethod(std::string_view method, const std::any& arg) {
+  // Components of a hidden object are reachable too: a button opens a popup whose object is
+  // hidden until the popup shows it.
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    if (c->created_ && c->CallMethod(method, arg)) handled = true;
+    if (c->CallMethod(method, arg)) handled = true;
   }
   return handled;
 }

@@ -46,9 +46,11 @@ class CountingStream final : public ClipStream {
   int pos_ = 0;
 };
 
-ClipRef CountingClip(int frames) {
-  return AudioClip::Streamed("count", 2, frames,
-                             [frames] { return std::make_unique<CountingStream>(frames); });
+ClipRef CountingClip(int frames, int streamFrames = -1) {
+  if (streamFrames < 0) streamFrames = frames;
+  return AudioClip::Streamed("count", 2, frames, [streamFrames] {
+    return std::make_unique<CountingStream>(streamFrames);
+  });
 }
 
 class AudioMixerTest : public ::testing::Test {
@@ -198,6 +200,15 @@ TEST_F(AudioMixerTest, StreamsPlayLoopAndAreFreedOnlyAfterTheAudioThreadLetsGo) 
   Render(64);
   EXPECT_EQ(mixer.RetiredResources(), 0u);
   EXPECT_EQ(liveStreams.load(), before);
+
+  // A stream that would run on past its clip's length ends at that length.
+  AudioSourceId longer = mixer.CreateSource();
+  mixer.SetClip(longer, CountingClip(600, 100000));
+  mixer.Play(longer);
+  auto cut = Render(1024);
+  EXPECT_FALSE(mixer.IsPlaying(longer));
+  EXPECT_NEAR(cut[599 * 2], 599 / 100000.0f, 1e-6);
+  EXPECT_EQ(cut[602 * 2], 0.0f);
 
   // A stream that plays out is let go at the next Advance.
   mixer.SetLoop(id, false);

@@ -394,6 +394,41 @@ TEST(SdlRenderTest, ClipRectLimitsDrawingUntilCleared) {
   EXPECT_TRUE(Near(Screen::At(*image, box, {1850, 1030}), kBlue));
 }
 
+TEST(SdlRenderTest, TranslucentFansBlendEveryPixelExactlyOnce) {
+  // Triangles that share edges (a polygon's ears, a rounded corner's fan) must neither leave
+  // gaps nor blend a pixel twice, which would show as lines across a translucent shape.
+  Screen screen(400, 225);  // scale 400/1920: edges land between pixel centres at odd places
+  ASSERT_NE(screen.device, nullptr);
+  RenderDevice& d = *screen.device;
+  std::vector<Vec2> ring;
+  for (int k = 0; k < 13; ++k) {
+    float a = k * 2 * kPi / 13;
+    ring.push_back({960 + std::cos(a) * 500, 540 + std::sin(a) * 500});
+  }
+  const Color glass(1, 1, 1, 0.5f);
+  d.BeginFrame(Color::Black());
+  d.DrawPolygon(ring, glass);
+  d.DrawRoundedRect({100, 100, 300, 200}, 80, glass);
+  auto image = d.ReadPixels();
+  ASSERT_TRUE(image.has_value());
+  d.EndFrame();
+  const Letterbox& box = d.CurrentLetterbox();
+  const Color once = Screen::At(*image, box, {960, 540});
+  EXPECT_TRUE(Near(once, Color(0.5f, 0.5f, 0.5f, 1), 0.01f));
+  int checked = 0;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      Vec2 p = box.OutputToDesign({x + 0.5f, y + 0.5f});
+      bool inPolygon = (p - Vec2{960, 540}).Length() < 480;
+      bool inPanel = p.x > 180 && p.x < 320 && p.y > 110 && p.y < 290;
+      if (!inPolygon && !inPanel) continue;
+      ASSERT_EQ(image->At(x, y), once) << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
 TEST(SdlRenderTest, SvgIsRasterisedOncePerSizeStep) {
   Screen screen;
   ASSERT_NE(screen.device, nullptr);

@@ -259,6 +259,8 @@ TEST_F(UiPointerTest, TextFieldsTakeFocusTypedTextAndALimit) {
   field.textComponent = &shown;
   field.placeholder = &hint;
   field.characterLimit = 5;
+  std::vector<bool> platform;  // what the window is asked to do with its text input
+  engine::UiSystem::SetTextInputHook(engine, [&](bool on) { platform.push_back(on); });
   engine::UiSystem::TypeText(engine, "lost");  // nothing focused: dropped
   EXPECT_EQ(field.value(), "");
   Tap({960, 800});
@@ -275,6 +277,7 @@ TEST_F(UiPointerTest, TextFieldsTakeFocusTypedTextAndALimit) {
   Tap({100, 100});  // elsewhere: the entry ends
   EXPECT_FALSE(field.focused());
   EXPECT_EQ(engine::UiSystem::FocusedField(engine), nullptr);
+  EXPECT_EQ(platform, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

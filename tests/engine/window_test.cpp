@@ -214,6 +214,18 @@ TEST_F(SdlWindowEventsTest, SynthesisedDuplicatesAndOtherButtonsAreIgnored) {
   EXPECT_TRUE(Poll().empty());
 }
 
+TEST_F(SdlWindowEventsTest, AMoveInTheFrameATouchBeganStaysOneBegan) {
+  Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.5f);
+  Finger(SDL_FINGERMOTION, 1, 1, 0.75f, 0.5f);
+  auto events = Poll();
+  ASSERT_EQ(events.size(), 1u);
+  ExpectTouch(events[0], 0, TouchPhase::Began, {1440, 540});
+  Finger(SDL_FINGERMOTION, 1, 1, 0.75f, 0.5f);  // to where it already is: not a move
+  events = Poll();
+  ASSERT_EQ(events.size(), 1u);
+  ExpectTouch(events[0], 0, TouchPhase::Stationary, {1440, 540});
+}
+
 TEST_F(SdlWindowEventsTest, ATapWithinOneFrameBeginsAndEnds) {
   Mouse(SDL_MOUSEBUTTONDOWN, 1280, 0);
   Mouse(SDL_MOUSEBUTTONUP, 1280, 0);

@@ -262,7 +262,10 @@ TEST(SetupManagerCompensation, NothingForAPlayerAlreadyCompensated) {
 
 TEST(SetupManagerGuard, AReloadedOpeningSceneLeavesTheProfileAlone) {
   GameFixture game;
-  game.engine().SetScenes({&BuildOpeningScene, &BuildOpeningScene});
+  // The second scene holds a copy of the bootstrap, as a reloaded first scene does.
+  game.engine().SetScenes({&BuildOpeningScene, [](engine::Engine& e) {
+                             e.CreateObject("SetupManager").AddComponent<SetupManager>();
+                           }});
   game.engine().LoadScene(0);
   ASSERT_NE(SetupManager::S().data, nullptr);
   const SetupManager::ConfigRoot* first = SetupManager::S().data.get();

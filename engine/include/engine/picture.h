@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,8 +70,13 @@ class PictureCatalog {
 
   std::filesystem::path assetRoot_;
   LogSink log_;
+  // Looked up by string_view, so that a path asked for every frame allocates nothing.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<PictureInfo> entries_;  // index 0 is the "no picture" entry
-  std::unordered_map<std::string, uint32_t> byPath_;
+  std::unordered_map<std::string, uint32_t, PathHash, std::equal_to<>> byPath_;
 };
 
 // Writes pixels as a PNG file through SDL2_image; false (with *error filled) on failure.

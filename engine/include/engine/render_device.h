@@ -6,9 +6,11 @@
 // A frame is BeginFrame, any draws, optionally ReadPixels/SaveScreenshot, then EndFrame.
 //
 // Two backends share this interface and its tessellation: the SDL one draws through
-// SDL_RenderGeometry into a window (or, headless, into SDL's offscreen driver with the software
-// renderer for screenshots); the null one draws nothing but counts what it was given, answers
-// picture sizes and measures text, so that a headless run exercises the same calls.
+// SDL_RenderGeometry into a window (or, headless, with SDL's software renderer on the offscreen
+// driver for screenshots, where axis-aligned rectangles, one-colour triangles and texts are
+// written straight into its target because SDL's software blitters are slow at them); the null
+// one draws nothing but counts what it was given, answers picture sizes and measures text, so
+// that a headless run exercises the same calls.
 
 #include <filesystem>
 #include <memory>

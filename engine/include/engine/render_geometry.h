@@ -68,10 +68,18 @@ class GeometryBuilder {
 
   // Sum of the triangles' areas, for tests of fills and shapes.
   float Area() const;
+
+ private:
+  // Working space kept between calls, so that drawing every frame does not allocate.
+  std::vector<Vec2> points_;
+  std::vector<float> along_;
+  std::vector<int> ring_;
 };
 
 // The polygon (in 0..1 coordinates of the rectangle, y up, counter-clockwise) that a fill
 // leaves visible; empty when the amount is 0.
 std::vector<Vec2> FillPolygon(const ImageFill& fill);
+// The same into a caller's array (at most 7 points); answers how many.
+int FillPolygon(const ImageFill& fill, Vec2 (&out)[7]);
 
 }  // namespace engine

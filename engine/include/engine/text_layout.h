@@ -56,6 +56,7 @@ struct TextLayout {
   float width = 0, height = 0;  // output pixels
   float lineHeight = 0;         // distance between baselines, output pixels
   float ascent = 0;             // baseline below the line's top, output pixels
+  float top = 0;                // room above the first line for glyphs taller than the font
   bool fits = true;             // inside the box given to Layout
   Vec2 DesignSize() const { return {width / scale, height / scale}; }
 };

@@ -27,7 +27,7 @@ class Camera : public Component {
  public:
   // Half the height of the view in world units; the width follows the screen's proportions.
   float orthographicSize = 5;
-  Color backgroundColor = Color::FromBytes(14, 16, 26);
+  Color backgroundColor = Color::FromBytes(14, 17, 38);
   // Shake presets by number. The fight plays 0 for a blow that lands and 1 for a whiff.
   std::vector<ShakePreset> shakePresets{{0.18f, 28, 0.25f}, {0.06f, 18, 0.15f}};
   // Shakes on game time by default, so they stop with the game.
