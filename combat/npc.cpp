@@ -9,6 +9,7 @@
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/world_draw.h"
 #include "foundation/enemy_kill_info.h"
 #include "foundation/observer_center.h"
 #include "foundation/setup_manager.h"
@@ -417,11 +418,15 @@ void Npc::SetMarkerVisible(bool visible) {
 }
 
 engine::Color Npc::MarkerColor() const {
+  if (const engine::GameObject* m = rangeMarker.get())
+    if (const auto* sprite = m->GetComponent<engine::SpriteRenderer>()) return sprite->color;
   return markerColor_;
 }
 
 void Npc::SetMarkerColor(engine::Color color) {
   markerColor_ = color;
+  if (engine::GameObject* m = rangeMarker.get())
+    if (auto* sprite = m->GetComponent<engine::SpriteRenderer>()) sprite->color = color;
 }
 
 // ---- the head follower -------------------------------------------------------------------------

@@ -106,6 +106,7 @@ class Npc : public engine::Component {
   void SetMarkerVisible(bool visible);
   engine::Color MarkerColor() const;
   void SetMarkerColor(engine::Color color);
+  // The marker's colour when its object carries no sprite.
   engine::Color markerColor_ = engine::Color::White();
 };
 

@@ -1,8 +1,14 @@
 #include "foundation/fade_manager.h"
 
 #include "engine/game_object.h"
+#include "engine/world_draw.h"
 
 namespace game {
+
+namespace {
+constexpr float kSheetSize = 1000;
+constexpr int kSheetLayer = 1000;
+}  // namespace
 
 FadeManager* FadeManager::GetInstance() {
   engine::Engine& e = engine::Engine::Current();
@@ -12,6 +18,12 @@ FadeManager* FadeManager::GetInstance() {
   FadeManager& tint = object.AddComponent<FadeManager>();
   // Set here as well as in OnCreated: inside a scene build OnCreated waits for the batch.
   e.SetInstance(&tint);
+  // A black sheet far larger than any view, above the street and below the interface.
+  auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+  sprite.color = engine::Color(0, 0, 0, 0);
+  sprite.size = {kSheetSize, kSheetSize};
+  sprite.sortingLayer = kSheetLayer;
+  tint.sr = &sprite;
   return &tint;
 }
 
@@ -57,11 +69,13 @@ void FadeManager::FadeOut(float fadeDuration) {
 }
 
 float FadeManager::alpha() const {
+  if (const engine::SpriteRenderer* sprite = sr.get()) return sprite->color.a;
   return alpha_;
 }
 
 void FadeManager::SetAlpha(float a) {
   alpha_ = a;
+  if (engine::SpriteRenderer* sprite = sr.get()) sprite->color.a = a;
 }
 
 void FadeManager::OnUpdate() {
@@ -69,19 +83,11 @@ void FadeManager::OnUpdate() {
   const float span = duration * maxAlpha;
   const float dt = engine().deltaTime();
   if (state == States::FadingIn) {
-    if (span <= 0) {
-      SetAlpha(maxAlpha);
-    } else {
-      SetAlpha(alpha_ + dt / span);
-    }
-    if (alpha_ >= maxAlpha) state = States::FadedIn;
+    SetAlpha(span > 0 ? alpha() + dt / span : maxAlpha);
+    if (alpha() >= maxAlpha) state = States::FadedIn;
   } else {
-    if (span <= 0) {
-      SetAlpha(0);
-    } else {
-      SetAlpha(alpha_ - dt / span);
-    }
-    if (alpha_ <= 0) state = States::FadedOut;
+    SetAlpha(span > 0 ? alpha() - dt / span : 0.0f);
+    if (alpha() <= 0) state = States::FadedOut;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/render_device.h"
 #include "engine/render_types.h"
 
 namespace engine {
@@ -76,6 +77,14 @@ void ParticleSystem::AppendMesh(std::vector<Vertex>& vertices, std::vector<int>&
     for (const Vec2& v : corners) vertices.push_back({v, c, {0, 0}});
     for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
   }
+}
+
+void ParticleSystem::DrawWorld(RenderDevice& device, const Affine2& view) {
+  if (particles_.empty()) return;
+  vertices_.clear();
+  indices_.clear();
+  AppendMesh(vertices_, indices_);
+  device.DrawTriangles({}, vertices_, indices_, view);
 }
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #include "skeleton/skeleton_component.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <unordered_map>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render_device.h"
+#include "engine/render_types.h"
 
 namespace engine {
 
@@ -112,6 +116,26 @@ void SkeletonComponent::Step(float delta) {
 
 void SkeletonComponent::AppendMesh(DrawList& list) const {
   if (animation_) AppendSkeletonMesh(animation_->GetSkeleton(), list, SkeletonToScene());
+}
+
+// A skeleton draw list is laid out exactly as the device's vertices, so it is handed over as is.
+static_assert(sizeof(DrawVertex) == sizeof(Vertex));
+static_assert(offsetof(DrawVertex, r) == offsetof(Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(Vertex, uv));
+
+void SkeletonComponent::DrawWorld(RenderDevice& device, const Affine2& view) {
+  if (!animation_) return;
+  drawList_.Clear();
+  AppendSkeletonMesh(animation_->GetSkeleton(), drawList_, SkeletonToScene());
+  const auto* vertices = reinterpret_cast<const Vertex*>(drawList_.vertices.data());
+  for (const DrawBatch& batch : drawList_.batches) {
+    device.DrawMesh(batch.texture,
+                    std::span<const Vertex>(vertices + batch.firstVertex,
+                                            static_cast<size_t>(batch.vertexCount)),
+                    std::span<const int>(drawList_.indices.data() + batch.firstIndex,
+                                         static_cast<size_t>(batch.indexCount)),
+                    view);
+  }
 }
 
 void SkeletonComponent::OnLateUpdate() {

@@ -9,10 +9,10 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/render_types.h"
+#include "engine/world_draw.h"
 
 namespace engine {
-
-struct Vertex;
 
 struct Particle {
   Vec2 position;
@@ -24,7 +24,7 @@ struct Particle {
   float rotation = 0;  // degrees
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public WorldDrawable {
  public:
   // ---- the look (scene content) --------------------------------------------------------------
   Color startColor = Color::White();
@@ -44,8 +44,8 @@ class ParticleSystem : public Component {
   Vec2 emitOffset{0, 0};  // from the object's position
   Vec2 emitBox{0, 0};     // random spread of the birth position (half extents)
 
-  int sortingLayer = 0;
-  int sortingOrder = 0;
+  // The older name of the drawable's `orderInLayer`.
+  int& sortingOrder = orderInLayer;
 
   // ---- operations ----------------------------------------------------------------------------
   // Emits one burst of `burstCount` particles (particles of an earlier burst go on).
@@ -64,11 +64,15 @@ class ParticleSystem : public Component {
   // call), in scene space.
   void AppendMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) const;
 
+  void DrawWorld(RenderDevice& device, const Affine2& view) override;
+
   void OnStart() override;
   void OnUpdate() override;
 
  private:
   std::vector<Particle> particles_;
+  std::vector<Vertex> vertices_;  // kept between frames
+  std::vector<int> indices_;
 };
 
 }  // namespace engine

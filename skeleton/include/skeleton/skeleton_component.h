@@ -14,6 +14,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/world_draw.h"
 #include "skeleton/skeleton_animation.h"
 #include "skeleton/skeleton_mesh.h"
 
@@ -21,7 +22,7 @@ namespace engine {
 
 class Engine;
 
-class SkeletonComponent : public Component {
+class SkeletonComponent : public WorldDrawable {
  public:
   // The data of a skeleton resource ("Skeletons/Fighter" reads assets/Skeletons/Fighter.json),
   // read on first use and shared afterwards. Null (and `error` set) when it cannot be read.
@@ -67,16 +68,20 @@ class SkeletonComponent : public Component {
   // Steps the animation by `delta` seconds now (what the late per-frame pass does each frame).
   void Step(float delta);
 
-  // Drawing order within the draw pass.
-  int sortingLayer = 0;
-  int sortingOrder = 0;
+  // Drawing order within the draw pass (`sortingLayer` and `orderInLayer` of the drawable);
+  // `sortingOrder` is the order's older name.
+  int& sortingOrder = orderInLayer;
   // Appends the posed figure in scene space (the draw pass maps scene space to the screen).
   void AppendMesh(DrawList& list) const;
+  // Meshes the posed figure and draws it (the draw pass calls it for shown figures only, so
+  // nothing is meshed headless).
+  void DrawWorld(RenderDevice& device, const Affine2& view) override;
 
   void OnLateUpdate() override;
 
  private:
   std::unique_ptr<SkeletonAnimation> animation_;
+  DrawList drawList_;  // keeps its capacity between frames
 };
 
 }  // namespace engine
