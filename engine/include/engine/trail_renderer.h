@@ -1,0 +1,72 @@
+#pragma once
+// A ribbon left behind by a moving object (a weapon's tip): every late frame the object's world
+// position is sampled; samples live for `time` seconds of game time, and the ribbon narrows and
+// fades from the object (start) to its oldest sample (end). Emitting can be stopped and started;
+// a stopped trail keeps fading out what it has. Samples sit in a fixed ring, so a trail never
+// allocates after it is made.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/line_renderer.h"
+#include "engine/math.h"
+#include "engine/render_device.h"
+#include "engine/render_geometry.h"
+
+namespace engine {
+
+class TrailRenderer : public Component {
+ public:
+  static constexpr int kCapacity = 64;
+
+  float time = 0.18f;               // seconds a sample lives
+  float minVertexDistance = 0.03f;  // world units the object moves before a new sample
+  float startWidth = 0.16f, endWidth = 0.0f;
+  Color startColor = Color::White(), endColor = Color(1, 1, 1, 0);
+  BlendMode blend = BlendMode::Additive;
+  int sortingOrder = 0;
+  bool emitting = true;
+
+  // Forgets every sample.
+  void Clear();
+  // Starts a fresh trail from where the object is next sampled.
+  void StartEmitting();
+  // Stops adding samples; those already left fade out.
+  void StopEmitting();
+  int SampleCount() const { return count_; }
+  // Sample i, 0 the oldest, in world units; its age in seconds at `now`.
+  Vec2 SamplePosition(int i) const;
+  double SampleTime(int i) const;
+
+  // Samples the object's position at the given game time (OnLateUpdate does it with the
+  // engine's clock).
+  void Sample(Vec2 position, double now);
+  // The trail's triangles in design pixels as of `now`.
+  void BuildGeometry(const Affine2& view, double now, GeometryBuilder& out) const;
+  void Draw(RenderDevice& device, const Affine2& view) const;
+
+  void OnShown() override;
+  void OnLateUpdate() override;
+
+ private:
+  struct Point {
+    Vec2 position;
+    double born = 0;
+  };
+  const Point& At(int i) const { return ring_[(first_ + i) % kCapacity]; }
+  void DropOlderThan(double now);
+
+  std::array<Point, kCapacity> ring_{};
+  int first_ = 0, count_ = 0;
+  Vec2 head_;  // where the object is now; drawn as the newest end of the ribbon
+  bool hasHead_ = false;
+  double now_ = 0;
+  mutable std::vector<Vec2> points_;
+  mutable std::vector<float> widths_;
+  mutable std::vector<Color> colors_;
+  mutable GeometryBuilder geometry_;
+};
+
+}  // namespace engine
