@@ -4,7 +4,6 @@
 
 #include "engine/engine.h"
 #include "engine/world_draw.h"
-#include "foundation/fade_manager.h"
 #include "skeleton/skeleton_component.h"
 
 namespace game {
@@ -54,18 +53,6 @@ void BoneFollower::OnLateUpdate() {
   if (!figure) return;
   const engine::Vec3 at = figure->BoneWorldPosition(bone);
   transform().SetPosition({at.x + offset.x, at.y + offset.y, transform().position().z});
-}
-
-void StreetTint::OnLateUpdate() {
-  engine::SpriteRenderer* s = sprite.get();
-  if (!s) return;
-  const FadeManager* fade = FadeManager::instance();
-  const float alpha = fade ? engine::Clamp01(fade->alpha()) : 0.0f;
-  s->color = {color.r, color.g, color.b, alpha};
-  if (const engine::Camera* camera = engine::Camera::main()) {
-    const engine::Vec3 c = camera->transform().position();
-    s->transform().SetPosition({c.x, c.y, s->transform().position().z});
-  }
 }
 
 }  // namespace game

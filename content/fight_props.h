@@ -1,7 +1,6 @@
 #pragma once
 // Small pieces of the fight scene's content: the camera that follows the hero, the street that
-// tiles itself under the camera, markers glued to a figure's bones and the dimming of the street
-// while a special move plays.
+// tiles itself under the camera and markers glued to a figure's bones.
 
 #include <string>
 #include <vector>
@@ -51,16 +50,6 @@ class BoneFollower : public engine::Component {
   engine::Ref<engine::SkeletonComponent> anim;
   std::string bone;
   engine::Vec2 offset{0, 0};
-
-  void OnLateUpdate() override;
-};
-
-// The screen tint's picture: a dark sprite over the street and the enemies whose opacity
-// follows the tint, kept on the camera.
-class StreetTint : public engine::Component {
- public:
-  engine::Ref<engine::SpriteRenderer> sprite;
-  engine::Color color{0.02f, 0.02f, 0.06f, 1};
 
   void OnLateUpdate() override;
 };

@@ -11,17 +11,18 @@
 #include "combat/npc_manager.h"
 #include "combat/score_texts.h"
 #include "combat/survival_manager.h"
+#include "content/audio_setup.h"
+#include "content/enemy_templates.h"
 #include "content/fight_props.h"
-#include "content/sound_bank.h"
 #include "content/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
 #include "engine/ui.h"
 #include "engine/world_draw.h"
+#include "foundation/fade_manager.h"
 #include "foundation/input_manager.h"
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
-#include "progression/achievement_manager.h"
 #include "progression/dresser.h"
 #include "skeleton/skeleton_component.h"
 #include "ui/settings_menu.h"
@@ -46,36 +47,16 @@ constexpr float kCameraHeight = kViewHalfHeight - kGroundAboveBottom;
 constexpr float kStreetWidth = 1920.0f / kPixelsPerUnit;
 
 // Drawing order of the world, back to front.
-constexpr int kStreetLayer = 0;
-constexpr int kShadowLayer = 1;
-constexpr int kEnemyLayer = 3;
-constexpr int kTintLayer = 4;
-constexpr int kHeroLayer = 5;
-constexpr int kEffectLayer = 6;
+// The enemies draw on layer 0; the screen tint dims the street and the enemies, not the hero.
+constexpr int kStreetLayer = -10;
+constexpr int kTintLayer = 1;
+constexpr int kHeroLayer = 2;
+constexpr int kEffectLayer = 3;
 
-// The fighters' rig and the looks of the three enemy kinds on it.
+// The rigs: the hero and the thugs share the fighter's build; brutes and blinkers have their own.
 constexpr const char* kFighterRig = "Skeletons/Fighter";
-
-enum class EnemyKind { Thug, Brute, Blinker };
-
-struct EnemyLook {
-  const char* name;
-  const char* skin;
-  float scale;
-  Color marker;  // the range marker's kind colour until the enemy is first within reach
-};
-
-EnemyLook LookOf(EnemyKind kind) {
-  switch (kind) {
-    case EnemyKind::Brute:
-      return {"Brute", "brute", 1.15f, Color{0.9f, 0.12f, 0.1f, 0.9f}};
-    case EnemyKind::Blinker:
-      return {"Blinker", "blinker", 0.95f, Color{0.15f, 0.85f, 0.25f, 0.9f}};
-    case EnemyKind::Thug:
-    default:
-      return {"Thug", "thug", 1.0f, Color{0.05f, 0.05f, 0.08f, 0.9f}};
-  }
-}
+constexpr const char* kBruteRig = "Skeletons/Brute";
+constexpr const char* kBlinkerRig = "Skeletons/Blinker";
 
 std::string T(std::string_view key) {
   return Translator::TranslateText(key);
@@ -97,93 +78,14 @@ GameObject& Child(GameObject& parent, std::string name, Vec3 localPosition = {0,
   return o;
 }
 
-std::shared_ptr<const engine::SkeletonData> FighterRig(engine::Engine& e) {
+std::shared_ptr<const engine::SkeletonData> Rig(engine::Engine& e, const char* path) {
   std::string error;
-  auto data = engine::SkeletonComponent::LoadData(e, kFighterRig, &error);
+  auto data = engine::SkeletonComponent::LoadData(e, path, &error);
   if (!data) e.log().Write(error);
   return data;
 }
 
-// Paints an enemy's range marker: the kind colour until the enemy has been within the hero's
-// reach, white from then on.
-class RangeMarkerLook : public engine::Component {
- public:
-  engine::Ref<Npc> npc;
-  engine::Ref<engine::SpriteRenderer> sprite;
-  Color kindColor;
-  void OnLateUpdate() override {
-    const Npc* enemy = npc.get();
-    engine::SpriteRenderer* s = sprite.get();
-    if (!enemy || !s) return;
-    s->color = enemy->marked ? Color{1, 1, 1, 0.95f} : kindColor;
-  }
-};
-
 // ---- the fighters ----------------------------------------------------------------------------
-
-engine::ParticleSystem& Burst(GameObject& parent, std::string name, Vec3 at, Color color,
-                              int count) {
-  auto& ps = Child(parent, std::move(name), at).AddComponent<engine::ParticleSystem>();
-  ps.startColor = color;
-  ps.burstCount = count;
-  ps.sortingLayer = kEffectLayer;
-  return ps;
-}
-
-Npc* MakeEnemy(EnemyKind kind, Vec3 at, const std::shared_ptr<const engine::SkeletonData>& rig) {
-  engine::Engine& e = engine::Engine::Current();
-  const EnemyLook look = LookOf(kind);
-  auto& o = e.CreateObject(look.name);
-  o.transform().SetPosition(at);
-  o.transform().localScale = {look.scale, look.scale, 1};
-  auto& figure = o.AddComponent<engine::SkeletonComponent>(rig);
-  figure.sortingLayer = kEnemyLayer;
-  if (figure.HasData()) figure.skeleton().SetSkin(look.skin);
-  auto& npc = o.AddComponent<Npc>();
-  npc.isBrute = kind == EnemyKind::Brute;
-  npc.isBlinker = kind == EnemyKind::Blinker;
-  npc.anim = &figure;
-  npc.rend = &figure;
-  npc.audioSource = &o.AddComponent<engine::AudioSource>();
-
-  auto& marker = Child(o, "RangeMarker", {0, 0.02f, 0});
-  auto& markerSprite = Sprite(marker, "Graphics/UI/RangeMarker", {1.5f, 0.56f}, kShadowLayer, 1);
-  auto& markerLook = marker.AddComponent<RangeMarkerLook>();
-  markerLook.npc = &npc;
-  markerLook.sprite = &markerSprite;
-  markerLook.kindColor = look.marker;
-  npc.rangeMarker = marker.ref();
-
-  auto& shadow = Child(o, "Shadow");
-  Sprite(shadow, "Graphics/UI/Shadow", {1.5f, 0.4f}, kShadowLayer);
-  npc.shadow = shadow.ref();
-  auto& hip = Child(o, "Hip");
-  auto& hipFollower = hip.AddComponent<BoneFollower>();
-  hipFollower.anim = &figure;
-  hipFollower.bone = "Hip";
-  npc.hip = hip.ref();
-  auto& head = Child(o, "Head", {0, 1.7f, 0});
-  head.AddComponent<NpcHead>().anim = &figure;
-  npc.head = head.ref();
-  auto& flash = Child(o, "HitEffect");
-  Sprite(flash, "Graphics/UI/HitFlash", {1.2f, 1.2f}, kEffectLayer).color = {1, 0.8f, 0.5f, 0.9f};
-  flash.SetActive(false);
-  npc.hitEffect = flash.ref();
-
-  auto& blood = Burst(o, "Blood", {0, 1.2f, 0}, Color{0.75f, 0.02f, 0.04f, 1}, 22);
-  blood.directionDegrees = 90;
-  blood.spreadDegrees = 150;
-  npc.blood = &blood;
-  if (npc.isBlinker) {
-    auto& puff = Burst(o, "BlinkPuff", {0, 1.0f, 0}, Color{0.3f, 0.95f, 0.35f, 0.9f}, 18);
-    puff.gravity = 0;
-    puff.spreadDegrees = 360;
-    puff.startSpeedMin = 1;
-    puff.startSpeedMax = 3;
-    npc.blinkParticles.push_back(&puff);
-  }
-  return &npc;
-}
 
 struct HeroParts {
   CharacterController* controller;
@@ -195,6 +97,7 @@ HeroParts MakeHero(engine::Engine& e, const std::shared_ptr<const engine::Skelet
   auto& o = e.CreateObject("Character");  // the dresser sets up the trails on this name only
   auto& figure = o.AddComponent<engine::SkeletonComponent>(rig);
   figure.sortingLayer = kHeroLayer;
+  figure.orderInLayer = 10;
   auto& dresser = o.AddComponent<Dresser>();
   auto& hero = o.AddComponent<CharacterController>();
   hero.anim = &figure;
@@ -211,7 +114,7 @@ HeroParts MakeHero(engine::Engine& e, const std::shared_ptr<const engine::Skelet
   hipFollower.bone = "Hip";
   hero.hip = hip.ref();
   auto& shadow = Child(o, "Shadow");
-  Sprite(shadow, "Graphics/UI/Shadow", {1.6f, 0.42f}, kShadowLayer);
+  Sprite(shadow, "Graphics/Fight/Shadow", {1.5f, 0.38f}, kHeroLayer, -1);
   hero.shadow = shadow.ref();
   auto& cameraTarget = Child(o, "CameraTarget");
   hero.cameraTarget = cameraTarget.ref();
@@ -457,61 +360,13 @@ void BuildPauseMenu(GameObject& canvas, SurvivalManager& run, GameObject& target
 
 }  // namespace
 
-// ---- long-lived services ---------------------------------------------------------------------
-
-void PlaceAudioManager(engine::Engine& e) {
-  if (AudioManager::instance()) return;
-  SoundBankOptions options;
-  options.lengthsOnly = engine::AudioSource::NullDevice(e) != nullptr;
-  SoundBank bank = BuildSoundBank(options);
-  auto& o = e.CreateObject("AudioManager");
-  auto& own = o.AddComponent<engine::AudioSource>();
-  auto& audio = o.AddComponent<AudioManager>();
-  audio.audioSource = &own;
-  auto source = [&](const char* name) {
-    return &Child(o, name).AddComponent<engine::AudioSource>();
-  };
-  audio.hitSource = source("HitSource");
-  audio.swingSource = source("SwingSource");
-  audio.effect1Source = source("Effect1Source");
-  audio.effect2Source = source("Effect2Source");
-  audio.soundtrackSource = source("SoundtrackSource");
-  audio.buttonClip = bank.buttonClip;
-  audio.scrollClip = bank.scrollClip;
-  audio.startingClip = bank.startingClip;
-  audio.endingClip = bank.endingClip;
-  audio.shieldClip = bank.shieldClip;
-  audio.lightningClip = bank.lightningClip;
-  audio.slowClip = bank.slowClip;
-  audio.slowContinuedClip = bank.slowContinuedClip;
-  audio.slowEnd = bank.slowEnd;
-  audio.unarmedHitClips = bank.unarmedHitClips;
-  audio.clawHitClips = bank.clawHitClips;
-  audio.daggerHitClips = bank.daggerHitClips;
-  audio.swordHitClips = bank.swordHitClips;
-  audio.axeHitClips = bank.axeHitClips;
-  audio.polearmHitClips = bank.polearmHitClips;
-  audio.thugScreamClips = bank.thugScreamClips;
-  audio.blinkerScreamClips = bank.blinkerScreamClips;
-  audio.bruteScreamClips = bank.bruteScreamClips;
-  audio.swingClips = bank.swingClips;
-  audio.soundtrackList = bank.soundtrackList;
-}
-
-void PlaceAchievementManager(engine::Engine& e) {
-  if (AchievementManager::instance()) return;
-  auto& holder = e.CreateObject("AchievementManager");
-  auto& manager = holder.AddComponent<AchievementManager>();
-  manager.popup = &UiAchievementPopup(e, &holder);
-  manager.duration = 3;
-}
-
 // ---- the scene -------------------------------------------------------------------------------
 
 void BuildFightScene(engine::Engine& e) {
-  PlaceAudioManager(e);
-  PlaceAchievementManager(e);
-  const auto rig = FighterRig(e);
+  AddAudioManager(e);
+  const auto fighter = Rig(e, kFighterRig);
+  const auto brute = Rig(e, kBruteRig);
+  const auto blinker = Rig(e, kBlinkerRig);
 
   // The street.
   auto& street = e.CreateObject("Street");
@@ -524,13 +379,17 @@ void BuildFightScene(engine::Engine& e) {
     tiles.tiles.push_back(
         &Sprite(tile, picture, {kStreetWidth, 2 * kViewHalfHeight}, kStreetLayer));
   }
-  auto& tint = e.CreateObject("StreetTint");
-  auto& tintLook = tint.AddComponent<StreetTint>();
-  tintLook.sprite = &Sprite(tint, "", {4 * kStreetWidth, 4 * kViewHalfHeight}, kTintLayer);
-  tintLook.sprite->color = Color::Clear();
+  // The screen tint, unless an earlier fight left one: a dark sheet over the street and the
+  // enemies, under the hero and the moves' effects.
+  if (!FadeManager::instance()) {
+    auto& tintObject = e.CreateObject("FadeManager");
+    auto& tint = tintObject.AddComponent<FadeManager>();
+    tint.sr = &Sprite(tintObject, "", {1000, 1000}, kTintLayer);
+    tint.sr->color = Color{0.01f, 0.01f, 0.04f, 0};
+  }
 
   // The hero and the camera that follows it.
-  HeroParts hero = MakeHero(e, rig);
+  HeroParts hero = MakeHero(e, fighter);
   auto& cameraObject = e.CreateObject("Main Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.orthographicSize = kViewHalfHeight;
@@ -545,15 +404,13 @@ void BuildFightScene(engine::Engine& e) {
   e.CreateObject("ComboManager").AddComponent<ComboManager>();
   auto& director = e.CreateObject("NpcManager").AddComponent<NpcManager>();
   director.anchor = hero.centre->ref();
-  director.thugTemplate = [rig](NpcManager&, Vec3 at) {
-    return MakeEnemy(EnemyKind::Thug, at, rig);
+  auto kind = [](EnemyKind k, std::shared_ptr<const engine::SkeletonData> rig) {
+    return [k, rig](NpcManager& m, Vec3 at) { return BuildEnemy(m.engine(), k, rig, at); };
   };
-  director.bruteTemplate = [rig](NpcManager&, Vec3 at) {
-    return MakeEnemy(EnemyKind::Brute, at, rig);
-  };
-  director.blinkerTemplate = [rig](NpcManager&, Vec3 at) {
-    return MakeEnemy(EnemyKind::Blinker, at, rig);
-  };
+  director.thugTemplate = kind(EnemyKind::Thug, fighter);
+  // A build that cannot be read falls back on the fighter's, so the street still fills.
+  director.bruteTemplate = kind(EnemyKind::Brute, brute ? brute : fighter);
+  director.blinkerTemplate = kind(EnemyKind::Blinker, blinker ? blinker : fighter);
 
   // The interface.
   auto& runObject = e.CreateObject("SurvivalManager");

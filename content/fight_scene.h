@@ -11,11 +11,4 @@ namespace game {
 
 void BuildFightScene(engine::Engine& engine);
 
-// The long-lived audio manager with the game's sound bank, unless one is live already (it
-// survives scene loads). Headless engines get clips that know their length only.
-void PlaceAudioManager(engine::Engine& engine);
-
-// The long-lived achievement announcer with its banner, unless one is live already.
-void PlaceAchievementManager(engine::Engine& engine);
-
 }  // namespace game

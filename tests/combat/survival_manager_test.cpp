@@ -333,7 +333,8 @@ TEST(SurvivalRun, LeavingDuringSlowedTimeStopsItsLoopAndLiftsTheTint) {
       ASSERT_TRUE(hero.timeSlowed);
       ASSERT_TRUE(audio.effect2Source->isPlaying());
     }
-    fight.game.StepSeconds(0.5);
+    // Before the move's own moment (the block's counter lifts the tint itself).
+    fight.game.StepSeconds(0.2);
     ASSERT_GT(FadeManager::instance()->alpha(), 0.0f);
     auto* device = engine::AudioSource::NullDevice(fight.engine());
     ASSERT_NE(device, nullptr);
