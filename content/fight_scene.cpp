@@ -121,11 +121,13 @@ HeroParts MakeHero(engine::Engine& e, const std::shared_ptr<const engine::Skelet
   // The street's centre moves with the hero, so waves always come from off the screen.
   auto& centre = Child(o, "StreetCentre");
 
-  // Lightning burns the whole street: bolts across the view, striking the road.
+  // Lightning burns the whole street.
   auto& lightning = Child(o, "LightningEffect");
-  for (int i = -3; i <= 3; ++i) {
-    auto& bolt = Child(lightning, "Bolt", {static_cast<float>(i) * 2.6f, 4.6f, 0});
-    Sprite(bolt, "Graphics/UI/LightningBolt", {2.4f, 9.6f}, kEffectLayer, i + 3);
+  // Bolts across the view, striking the road, with the hero standing in the gap between two.
+  for (int i = 0; i < 6; ++i) {
+    const float x = (static_cast<float>(i) - 2.5f) * 2.7f;
+    auto& bolt = Child(lightning, "Bolt", {x, 4.6f, 0});
+    Sprite(bolt, "Graphics/UI/LightningBolt", {2.4f, 9.6f}, kEffectLayer, i);
   }
   lightning.SetActive(false);
   hero.lightningEffect = lightning.ref();
@@ -151,8 +153,8 @@ P& Panel(GameObject& canvas, std::string name, const UiPlace& frame, std::string
   look.closeButton = false;
   look.backdrop = false;
   P& popup = UiPopup<P>(canvas, std::move(name), look);
-  if (auto* rt =
-          popup.gameObject().FindChild("Frame")->template GetComponent<engine::RectTransform>()) {
+  // Without a backdrop the popup is its frame's rectangle: placing the popup places the frame.
+  if (auto* rt = popup.gameObject().template GetComponent<engine::RectTransform>()) {
     rt->SetAnchor(frame.anchor);
     rt->pivot = frame.pivot;
     rt->SetAnchoredPosition(frame.position);
@@ -194,6 +196,10 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
                                       "Graphics/Menu/Soul", "0");
   run.soulsGainedText = &souls;
 
+  // A dark plate keeps the figure readable over the moon and the lamps.
+  auto& plate = UiFill(root, "ScorePlate", {{0.5f, 1}, {0, -18}, {380, 176}, {0.5f, 1}},
+                       Color{0.03f, 0.04f, 0.1f, 0.55f}, 40);
+  plate.raycastTarget = false;
   auto& caption = UiLabel(root, "ScoreCaption", {{0.5f, 1}, {0, -26}, {600, 46}, {0.5f, 1}},
                           T("score"), UiTextLook::Caption);
   caption.raycastTarget = false;
@@ -247,7 +253,7 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
 
 void BuildBuffBar(GameObject& canvas, SurvivalManager& run, GameObject& target) {
   PopUp& bar =
-      Panel(canvas, "BuffBar", {{0.5f, 0}, {0, 60}, {1000, 420}, {0.5f, 0}}, T("chooseStone"));
+      Panel(canvas, "BuffBar", {{0.5f, 1}, {0, -220}, {1000, 400}, {0.5f, 1}}, T("chooseStone"));
   run.buffBar = &bar;
   GameObject& frame = *bar.gameObject().FindChild("Frame");
   bar.gameObject().FindChild("Description")->SetActive(false);
@@ -264,12 +270,12 @@ void BuildBuffBar(GameObject& canvas, SurvivalManager& run, GameObject& target) 
   for (const Stone& s : stones) {
     const float x = (static_cast<float>(s.button) - 1) * 290;
     engine::Button& button =
-        UiIconButton(frame, "Stone" + std::to_string(s.button), {{0.5f, 0}, {x, 150}, {180, 180}},
+        UiIconButton(frame, "Stone" + std::to_string(s.button), {{0.5f, 0}, {x, 170}, {180, 180}},
                      s.picture, target, "StoneUsed", s.button);
     const int amount = static_cast<size_t>(s.packItem) < items.size()
                            ? items[static_cast<size_t>(s.packItem)].amount
                            : 0;
-    auto& count = UiLabel(button.gameObject(), "Count", {{0.5f, 0}, {0, -62}, {200, 56}},
+    auto& count = UiLabel(button.gameObject(), "Count", {{0.5f, 0}, {0, -34}, {200, 56}},
                           "x" + std::to_string(amount), UiTextLook::Number);
     count.fontSize = 44;
     run.buffs[static_cast<size_t>(s.button)] = button.gameObject().ref();
@@ -293,20 +299,26 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target)
   GameObject& frame = *popup.gameObject().FindChild("Frame");
   frame.FindChild("Description")->SetActive(false);
 
+  // Below the achievement banner, which may announce a score milestone at the same moment.
+  if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, -70});
+
   struct Row {
     const char* name;
     std::string caption;
     float y;
   };
-  const Row rows[3] = {{"LastScore", T("lastScore"), 470},
-                       {"BestScore", T("bestScore"), 380},
-                       {"SoulsGained", T("souls"), 290}};
+  const Row rows[3] = {{"LastScore", T("lastScore"), 580},
+                       {"BestScore", T("bestScore"), 490},
+                       {"SoulsGained", T("souls"), 400}};
   for (const Row& row : rows) {
+    // Captions end left of the middle, figures start right of it (after the soul icon).
     auto& caption = UiLabel(frame, std::string(row.name) + "Caption",
-                            {{0.5f, 0}, {-180, row.y}, {420, 80}}, row.caption, UiTextLook::Body);
+                            {{0.5f, 0}, {-210, row.y}, {380, 80}}, row.caption, UiTextLook::Body);
     caption.hAlign = engine::HAlign::Right;
+    const bool souls = std::string_view(row.name) == "SoulsGained";
     auto& figure =
-        UiLabel(frame, row.name, {{0.5f, 0}, {220, row.y}, {360, 90}}, "0", UiTextLook::Number);
+        UiLabel(frame, row.name, {{0.5f, 0}, {souls ? 300.0f : 230.0f, row.y}, {400, 90}}, "0",
+                UiTextLook::Number);
     figure.fontSize = 72;
     figure.hAlign = engine::HAlign::Left;
     GameObject& o = figure.gameObject();
@@ -316,14 +328,15 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target)
       o.AddComponent<BestScoreText>();
     } else {
       o.AddComponent<SoulsTextSurvival>().survivalManager = &run;
-      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {10, row.y}, {72, 72}}, "Graphics/Menu/Soul")
+      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {72, 72}}, "Graphics/Menu/Soul")
           .preserveAspect = true;
     }
   }
-  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 150}, {520, 128}}, T("playAgain"), target,
+  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 250}, {560, 128}}, T("playAgain"), target,
            "SurvivalClicked");
-  UiButton(frame, "Items", {{0.5f, 0}, {-250, 40}, {420, 110}}, T("items"), target, "ItemsClicked");
-  UiButton(frame, "Menu", {{0.5f, 0}, {250, 40}, {420, 110}}, T("mainMenu"), target,
+  UiButton(frame, "Items", {{0.5f, 0}, {-240, 110}, {420, 110}}, T("items"), target,
+           "ItemsClicked");
+  UiButton(frame, "Menu", {{0.5f, 0}, {240, 110}, {420, 110}}, T("mainMenu"), target,
            "BackToMainMenu");
 }
 

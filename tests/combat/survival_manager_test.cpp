@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,8 +26,25 @@
 namespace game {
 namespace {
 
+namespace fs = std::filesystem;
 using test::GameFixture;
 using States = CharacterController::States;
+
+// The shipped assets without the fighters' rigs: for the tests of the run's arithmetic, which do
+// not need figures (reading the rigs is most of a scene's start-up in the sanitizer build).
+const fs::path& AssetsWithoutFigures() {
+  static test::TempDir dir;
+  static const bool made = [] {
+    for (const auto& entry : fs::directory_iterator(SOULSTREET_ASSET_DIR))
+      if (entry.path().filename() != "Skeletons")
+        fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
+    return true;
+  }();
+  (void)made;
+  return dir.path();
+}
+
+enum class Figures { Real, None };
 
 // The real fight scene on a booted profile whose tutorials are done.
 class FightScene {
@@ -34,7 +52,10 @@ class FightScene {
   GameFixture game;
 
   // `stones` holds the stock of pack items 0 (soul), 1 (score) and 4 (progress).
-  explicit FightScene(std::vector<std::pair<int, int>> stones = {}, bool tutorialsDone = true) {
+  explicit FightScene(std::vector<std::pair<int, int>> stones = {}, Figures figures = Figures::Real)
+      : game(figures == Figures::Real ? GameFixture::Options()
+                                      : GameFixture::Options().Assets(AssetsWithoutFigures())) {
+    const bool tutorialsDone = true;
     if (tutorialsDone)
       for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
         game.prefs().SetInt(key, 1);
@@ -86,7 +107,7 @@ class KillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillTest, TurnsAKillIntoSoulsAndScore) {
   const KillCase& c = GetParam();
-  FightScene fight({{0, 1}, {1, 1}});
+  FightScene fight({{0, 1}, {1, 1}}, Figures::None);
   EquippedItemOf(0).baseStats.at(1) = c.soulYield;
   if (c.stone >= 0) fight.run().StoneUsed(c.stone);
   fight.director().numberOfWaves = c.waves;
@@ -110,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SurvivalRun, TheScoreFigureFollowsTheSoulsFigure) {
-  FightScene fight;
+  FightScene fight({}, Figures::None);
   EquippedItemOf(0).baseStats.at(1) = 0;
   fight.PostKill(2.0f, 2);
   fight.game.StepSeconds(2);
@@ -131,7 +152,7 @@ TEST(SurvivalRun, TheFightStartsAfterTheBuffBar) {
   };
   for (const Case& c : {Case{{}, 1.05, false}, Case{{{4, 2}}, 3.55, true}}) {
     SCOPED_TRACE(c.start);
-    FightScene fight(c.stones);
+    FightScene fight(c.stones, Figures::None);
     EXPECT_EQ(fight.run().buffBar->isOpen, c.bar);
     if (c.bar) {
       EXPECT_TRUE(fight.run().buffs[0]->activeSelf()) << "the progress stone is in stock";
@@ -164,7 +185,7 @@ class StoneTest : public ::testing::TestWithParam<StoneCase> {};
 // A double tap on the bar, or a button for a stone that is not in stock, spends nothing.
 TEST_P(StoneTest, AtMostOneStoneInStockIsSpent) {
   const StoneCase& c = GetParam();
-  FightScene fight(c.stock);
+  FightScene fight(c.stock, Figures::None);
   for (int no : c.presses) fight.run().StoneUsed(no);
   const auto& items = SetupManager::S().data->packItems;
   for (auto [index, amount] : c.after) {
@@ -187,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SurvivalRun, PauseStopsTimeAndResumeLetsItRunAgain) {
-  FightScene fight;
+  FightScene fight({}, Figures::None);
   fight.game.StepSeconds(1.2);
   ASSERT_TRUE(fight.inputShown());
   fight.TapAt(0.95f, 0.95f);  // the upper right corner
@@ -225,7 +246,7 @@ TEST(SurvivalRun, PauseStopsTimeAndResumeLetsItRunAgain) {
 }
 
 TEST(SurvivalRun, TheCornerTapIsNotAStrike) {
-  FightScene fight;
+  FightScene fight({}, Figures::None);
   fight.game.StepSeconds(1.2);
   fight.TapAt(0.95f, 0.95f);
   fight.game.Step(2);
@@ -269,7 +290,7 @@ TEST(SurvivalRun, GameOverSavesTheSoulsOnceAndRecordsTheRun) {
 }
 
 TEST(SurvivalRun, WithASocialIdTheScoreRaisesTheDailyBest) {
-  FightScene fight;
+  FightScene fight({}, Figures::None);
   SetupManager::S().socialId = "player-1";
   SetupManager::S().dailyHighScore = 10;
   std::vector<int> posted;
@@ -282,7 +303,7 @@ TEST(SurvivalRun, WithASocialIdTheScoreRaisesTheDailyBest) {
 }
 
 TEST(SurvivalRun, TheBestScoreAchievementIsTheHighestBelowTheScore) {
-  FightScene fight;
+  FightScene fight({}, Figures::None);
   const auto& list = SetupManager::S().data->achievementCategories[0].achievements;
   ASSERT_GE(list.size(), 3u);
   fight.run().score = list[1].amount;  // equal: not completed
@@ -303,7 +324,7 @@ TEST(SurvivalRun, ScreenButtonsLoadTheirScenesWhileNoLoaderIsBound) {
   for (Case c : {Case{"ItemsClicked", 2}, Case{"PacksClicked", 5}, Case{"SurvivalClicked", 3},
                  Case{"BackToMainMenu", 1}}) {
     SCOPED_TRACE(c.method);
-    FightScene fight;
+    FightScene fight({}, Figures::None);
     fight.engine().SetTimeScale(0);
     fight.run().CallMethod(c.method, {});
     fight.game.Step();
