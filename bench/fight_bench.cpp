@@ -154,14 +154,28 @@ void BM_DrawnFightFrame(benchmark::State& state) {
     return;
   }
   Session session(3);
-  // Into the fight, with a wave on the street.
-  for (int i = 0; i < 60 * 6; ++i) session.Frame();
+  // Into the fight, with a wave on the street, drawing all along so that every picture the
+  // street shows has been rasterised once before the measured frames.
+  for (int i = 0; i < 60 * 12; ++i) {
+    session.Frame();
+    display.device->BeginFrame(engine::DrawSystem::ClearColor(*session.engine));
+    app::DrawScene(*session.engine, *display.device);
+    display.device->EndFrame();
+  }
+  const uint64_t rasterisedBefore = display.device->Stats().pictureRasterizations;
+  const uint64_t textBefore = display.device->Stats().textRasterizations;
   for (auto _ : state) {
     session.Frame();
     display.device->BeginFrame(engine::DrawSystem::ClearColor(*session.engine));
     app::DrawScene(*session.engine, *display.device);
     display.device->EndFrame();
   }
+  const auto& stats = display.device->Stats();
+  state.counters["pictures_rasterised/frame"] =
+      static_cast<double>(stats.pictureRasterizations - rasterisedBefore) / state.iterations();
+  state.counters["texts_rasterised/frame"] =
+      static_cast<double>(stats.textRasterizations - textBefore) / state.iterations();
+  state.counters["draw_calls/frame"] = static_cast<double>(stats.frameDrawCalls);
 }
 BENCHMARK(BM_DrawnFightFrame)->Unit(benchmark::kMicrosecond);
 
