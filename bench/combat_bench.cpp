@@ -28,7 +28,7 @@ struct Street {
   game::NpcManager* director = nullptr;
   game::testing::StandInHero* hero = nullptr;
 
-  explicit Street(float variety) {
+  Street(float variety, bool shippedFigures) {
     engine::Engine::Options options;
     options.seed = 42;
     options.logToStderr = false;
@@ -48,7 +48,10 @@ struct Street {
     engine::GameObject& anchor = e.CreateObject("Anchor");
     director = &e.CreateObject("NpcManager").AddComponent<game::NpcManager>();
     director->anchor = anchor.ref();
-    game::InstallEnemyTemplates(*director, game::testing::CombatRigData());
+    if (shippedFigures)
+      game::InstallEnemyTemplates(*director);
+    else
+      game::InstallEnemyTemplates(*director, game::testing::CombatRigData());
     e.Step(kFrame);
     director->variety = variety;
     director->speed = 4;  // the top speed: every wave arrives fast
@@ -65,7 +68,7 @@ struct Street {
 };
 
 void BM_FullStreetFrame(benchmark::State& state) {
-  Street street(static_cast<float>(state.range(0)));
+  Street street(static_cast<float>(state.range(0)), state.range(2) != 0);
   street.hero->strikeEvery = static_cast<int>(state.range(1));
   // Into the thick of it before measuring.
   for (int i = 0; i < 600; ++i) street.engine->Step(kFrame);
@@ -91,11 +94,12 @@ void BM_FullStreetFrame(benchmark::State& state) {
   state.counters["peak"] = static_cast<double>(peak);
   state.counters["waves"] = street.director->numberOfWaves - waves0;
 }
-// {variety, frames between strikes}: a slower hero leaves more enemies standing.
+// {variety, frames between strikes, shipped figures (1) or the small test rig (0)}.
 BENCHMARK(BM_FullStreetFrame)
-    ->Args({3, 3})
-    ->Args({8, 3})
-    ->Args({12, 10})
+    ->Args({3, 3, 1})
+    ->Args({8, 3, 1})
+    ->Args({12, 10, 1})
+    ->Args({8, 3, 0})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesiseAllSounds(benchmark::State& state) {

@@ -67,6 +67,13 @@ engine::ParticleSystem& AddPuff(engine::Engine& e, engine::GameObject& parent, f
   return puff;
 }
 
+constexpr double kFlashDelay = 0.1;
+
+bool IsAttack(const std::string& animation) {
+  return animation == "BruteHit" || animation == "BlinkHit" || animation == "DaggerAttack0_1" ||
+         animation.rfind("FistAttack0_", 0) == 0;
+}
+
 // Keeps the hip object on the figure's "Hip" bone, which the shadow tracks.
 class HipFollower : public engine::Component {
  public:
@@ -110,6 +117,14 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   figureComponent.sortingOrder = 10;
 
   auto& npc = root.AddComponent<Npc>();
+  if (figureComponent.HasData()) {
+    // The hit flash goes off as an attack swings through.
+    engine::Ref<Npc> self(&npc);
+    figureComponent.state().AddStartListener([self](engine::TrackEntry& entry) {
+      if (entry.TrackIndex() != 0 || !IsAttack(entry.AnimationName())) return;
+      if (Npc* n = self.get()) n->Invoke("ProcHitEffect", kFlashDelay);
+    });
+  }
   npc.isBrute = kind == EnemyKind::Brute;
   npc.isBlinker = kind == EnemyKind::Blinker;
   npc.anim = &figureComponent;
@@ -153,6 +168,28 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   flash.SetActive(false);
   npc.hitEffect = flash.ref();
   return &npc;
+}
+
+std::shared_ptr<const engine::SkeletonData> EnemyFigure(engine::Engine& e, EnemyKind kind) {
+  const char* path = kind == EnemyKind::Brute     ? "Skeletons/Brute"
+                     : kind == EnemyKind::Blinker ? "Skeletons/Blinker"
+                                                  : "Skeletons/Fighter";
+  std::string error;
+  auto data = engine::SkeletonComponent::LoadData(e, path, &error);
+  if (!data) e.log().Write(error);
+  return data;
+}
+
+void InstallEnemyTemplates(NpcManager& director) {
+  engine::Engine& e = director.engine();
+  auto make = [](EnemyKind kind, std::shared_ptr<const engine::SkeletonData> figure) {
+    return [figure, kind](NpcManager& m, engine::Vec3 position) {
+      return BuildEnemy(m.engine(), kind, figure, position);
+    };
+  };
+  director.thugTemplate = make(EnemyKind::Thug, EnemyFigure(e, EnemyKind::Thug));
+  director.bruteTemplate = make(EnemyKind::Brute, EnemyFigure(e, EnemyKind::Brute));
+  director.blinkerTemplate = make(EnemyKind::Blinker, EnemyFigure(e, EnemyKind::Blinker));
 }
 
 void InstallEnemyTemplates(NpcManager& director,

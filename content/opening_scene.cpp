@@ -1,5 +1,6 @@
 #include "content/opening_scene.h"
 
+#include "content/audio_setup.h"
 #include "content/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
@@ -17,6 +18,9 @@ void BuildOpeningScene(engine::Engine& engine) {
       engine.CreateObject("AchievementManager", &announcer).AddComponent<AchievementManager>();
   manager.duration = 3.0;
   manager.popup = &UiAchievementPopup(engine, &announcer);
+
+  // Sound and music for the whole process, menus included.
+  AddAudioManager(engine);
 
   engine.CreateObject("OpeningSceneManager").AddComponent<OpeningSceneManager>();
 }

@@ -296,6 +296,10 @@ class SetupManager : public engine::Component {
   // then nothing changes.
   static bool TryPaySouls(int price);
 
+  // The player's equipped-items string, sent to the leaderboard server and read back by other
+  // players' games (progression/dresser.cpp).
+  static std::string GetItemsJsonString();
+
  private:
   // Runs the startup routine; false (with startupError set and logged) when it cannot complete.
   bool Startup();

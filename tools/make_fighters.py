@@ -55,12 +55,17 @@ def build_doc(b, skins_extra, comment):
     slots, default = rig.slots_and_skin(b)
     skins = {"default": default}
     skins.update(skins_extra(b, default))
+    # A slot's setup attachment must exist in some skin (the brute has no weapon slots' ones).
+    for s in slots:
+        name = s.get("attachment")
+        if name and not any(name in sk.get(s["name"], {}) for sk in skins.values()):
+            del s["attachment"]
     slot_names = [s["name"] for s in slots]
     anims = {}
     for a in library.all_animations():
         if a.name in anims:
             raise SystemExit("animation %s is defined twice" % a.name)
-        anims[a.name] = a.to_json(b, slot_names)
+        anims[a.name] = a.to_json(b, slot_names, (slots, default))
     return {"name": b.name, "comment": comment, "bones": rig.bones(b), "slots": slots,
             "skins": skins, "animations": anims}
 
@@ -80,6 +85,15 @@ def main():
             default.setdefault(slot, {}).update(atts)
         all_pics.update(pics)
         out = {"thug": rig.thug_skin(b)}
+        # The brute's and blinker's looks on the hero's bones, for scenes that put every
+        # enemy on one figure; Brute.json and Blinker.json carry their true builds.
+        out["brute"], _ = rig.build_skin(b, rig.BRUTE)
+        out["blinker"], look = rig.build_skin(b, rig.BLINKER)
+        dagger = next(w for w in weapons if w["id"] == "dagger1")
+        dskins, _ = pictures.weapon_skins(look, [dagger], rig.fist_shape, rig.outline_of)
+        for slot, atts in dskins["dagger1"].items():
+            if "HandWeapon" in slot:
+                out["blinker"][slot] = atts
         wskins, wpics = pictures.weapon_skins(b, weapons, rig.fist_shape, rig.outline_of)
         all_pics.update(wpics)
         out.update(wskins)
@@ -105,6 +119,7 @@ def main():
         "Brute": build_doc(rig.BRUTE, brute_skins, "The brute."),
         "Blinker": build_doc(rig.BLINKER, blinker_skins, "The blinker, daggers in hand."),
     }
+    all_pics["Graphics/Figures/CapeClasp"] = pictures.cape_clasp()
     out_dir = os.path.join(ROOT, "assets", "Skeletons")
     os.makedirs(out_dir, exist_ok=True)
     for name, doc in docs.items():

@@ -104,7 +104,7 @@ void LineRenderer::BuildGeometry(const Affine2& view, GeometryBuilder& out) cons
   AppendRibbon(points_, widths_, colors_, out);
 }
 
-void LineRenderer::Draw(RenderDevice& device, const Affine2& view) const {
+void LineRenderer::DrawWorld(RenderDevice& device, const Affine2& view) {
   geometry_.Clear();
   BuildGeometry(view, geometry_);
   if (geometry_.Empty()) return;

@@ -75,7 +75,7 @@ void TrailRenderer::BuildGeometry(const Affine2& view, double now, GeometryBuild
   AppendRibbon(points_, widths_, colors_, out);
 }
 
-void TrailRenderer::Draw(RenderDevice& device, const Affine2& view) const {
+void TrailRenderer::DrawWorld(RenderDevice& device, const Affine2& view) {
   geometry_.Clear();
   BuildGeometry(view, now_, geometry_);
   if (geometry_.Empty()) return;

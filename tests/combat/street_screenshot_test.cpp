@@ -1,8 +1,10 @@
 // A wave in progress, drawn through the offscreen SDL driver: enemies on both sides of the
-// hero, in motion. The picture is written to street_wave.png (in the build folder) for people
-// to look at; the test checks that both halves show figures and that they moved.
+// hero, in motion. The picture is written to soulstreet_street_wave.png in the temporary folder
+// for people to look at; the test checks that both halves show figures and that they moved.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
@@ -31,8 +33,11 @@ class StreetScreenshotTest : public CombatTest {
     ground.sortingLayer = -1;
     BuildStreet();
     hero_->survivesBlows = true;
-    auto& figure = hero_->gameObject().AddComponent<engine::SkeletonComponent>(CombatRigData());
-    figure.SetColor(engine::Color::FromBytes(120, 170, 255));
+    InstallEnemyTemplates(*director_);  // the shipped figures
+    auto& figure = hero_->gameObject().AddComponent<engine::SkeletonComponent>(
+        EnemyFigure(e, EnemyKind::Thug));
+    ASSERT_TRUE(figure.HasData());
+    figure.skeleton().SetSkin("fist1");
     figure.state().SetAnimation(0, "FistIdle0", true);
   }
 };
@@ -63,7 +68,7 @@ TEST_F(StreetScreenshotTest, AWaveComesAtTheHeroFromBothSides) {
   ASSERT_NE(device, nullptr);
 
   director_->speed = 2;  // enemies at 4.5 units a second
-  director_->SpawnNewWave("00003000102000120011 | 11210002010000300001");
+  director_->SpawnNewWave("00000000000000101132 | 32101100000000000000");
   const float startLeft = director_->GetFrontNpc(-1)->transform().position().x;
   Step(90);  // 1.5 s
   const float nowLeft = director_->GetFrontNpc(-1)->transform().position().x;
@@ -72,7 +77,9 @@ TEST_F(StreetScreenshotTest, AWaveComesAtTheHeroFromBothSides) {
   device->BeginFrame(engine::DrawSystem::ClearColor(engine()));
   const engine::DrawCounts counts = engine::DrawSystem::Draw(engine(), *device);
   auto pixels = device->ReadPixels();
-  ASSERT_TRUE(device->SaveScreenshot("street_wave.png"));
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "soulstreet_street_wave.png").string();
+  ASSERT_TRUE(device->SaveScreenshot(file));
   device->EndFrame();
   ASSERT_TRUE(pixels);
   EXPECT_GT(counts.world, 20u);

@@ -31,9 +31,16 @@ class Anim:
         self.duration = duration
         return self
 
-    def to_json(self, build, slot_names):
+    def to_json(self, build, slot_names, body=None):
+        """`body` (slots, default skin) lets every pose be lifted out of the street: a pose
+        whose lowest point would sink (lying, kneeling, on any build) is raised until it
+        touches the ground."""
         keys = sorted(self.keys, key=lambda k: k[0])
         solved = [(t, poses.Solved(build, p), c) for t, p, c in keys]
+        lifts = []
+        for _, s, _ in solved:
+            low = poses.lowest_point(build, s, *body)[0] if body else 0.0
+            lifts.append(max(0.0, -low))
         bones = {}
         prev = {}
         for bone in KEYED_BONES:
@@ -56,10 +63,12 @@ class Anim:
             dx, dy = s.hip[0], s.hip[1] - build.hip_y
             tr.append(_key(t, c, x=round(dx, 4), y=round(dy, 4)))
         bones["Hip"]["translate"] = _trim(tr)
-        if any("root" in s.p or "rootr" in s.p or "roots" in s.p for _, s, _ in solved):
+        if any("root" in s.p or "rootr" in s.p or "roots" in s.p for _, s, _ in solved) or \
+                any(lift > 1e-4 for lift in lifts):
             rt, rr, rs = [], [], []
-            for t, s, c in solved:
+            for (t, s, c), lift in zip(solved, lifts):
                 x, y = s.p.get("root", (0.0, 0.0))
+                y += lift
                 rt.append(_key(t, c, x=round(x, 4), y=round(y, 4)))
                 rr.append(_key(t, c, value=round(s.p.get("rootr", 0.0), 2)))
                 sx, sy = s.p.get("roots", (1.0, 1.0))

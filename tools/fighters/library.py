@@ -336,9 +336,9 @@ LIE_BACK = dict(hipat=(-0.62, 0.15), hipr=12, spine=176, chest=178, neck=176, he
                 ru=150, rf=170, rh=175, lu=-170, lf=-178, lh=-180,
                 rfoot=(0.22, A), lfoot=(0.3, 0.1), rft=60, lft=80)
 
-LIE_FRONT = dict(hipat=(0.1, 0.16), hipr=-10, spine=4, chest=2, neck=0, head=-6,
-                 ru=-150, rf=-170, rh=-175, lu=-20, lf=-2, lh=0,
-                 rfoot=(-0.78, 0.1), lfoot=(-0.7, 0.16), rft=-100, lft=-110)
+LIE_FRONT = dict(hipat=(0.1, 0.16), hipr=-6, spine=4, chest=2, neck=6, head=10,
+                 ru=-170, rf=-176, rh=-178, lu=-8, lf=0, lh=0,
+                 rt=182, rs=176, lt=176, ls=168, rft=182, lft=172)
 
 KNEEL = dict(hipat=(-0.05, 0.52), spine=76, chest=74, neck=70, head=64,
              ru=-100, rf=-110, lu=-80, lf=-90,

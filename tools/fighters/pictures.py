@@ -493,3 +493,11 @@ def item_attachments(b, hats, bracelets):
         reg["x"] = round(b.forearm - 0.06, 4)
         slots["Bracer"]["Items/" + bid] = reg
     return slots, pics
+
+
+def cape_clasp():
+    """The round piece at the top of a cape, white so that the cape's colour tints it."""
+    p = Pic(-0.5, 0.5, -0.5, 0.5)
+    p.circle((0, 0), 0.46, "#FFFFFF", width=14)
+    p.circle((0, 0), 0.2, "#D8D8D8", width=8)
+    return p

@@ -144,3 +144,67 @@ class Solved:
             delta = (delta + 180.0) % 360.0 - 180.0
             out[bone] = delta
         return out
+
+
+def bone_frames(build, solved):
+    """World place and direction of every bone of a solved pose (before the root's move)."""
+    b, w = build, solved.world
+    f = {"root": ((0.0, 0.0), 0.0), "Hip": (solved.hip, w["Hip"])}
+    hip = solved.hip
+    f["Spine"] = (hip, w["Spine"])
+    chest0 = add(hip, dir_(w["Spine"]), b.spine)
+    f["Chest"] = (chest0, w["Chest"])
+    f["Neck"] = (solved.neck, w["Neck"])
+    f["Head"] = (solved.head, w["Head"])
+    for s in rig.SIDES:
+        shoulder = add(chest0, rot((b.shoulder, rig.SHOULDER_Y[s]), w["Chest"]))
+        f[s + "UpperArm"] = (shoulder, w[s + "UpperArm"])
+        elbow = add(shoulder, dir_(w[s + "UpperArm"]), b.upper_arm)
+        f[s + "Forearm"] = (elbow, w[s + "Forearm"])
+        f[s + "Hand"] = (solved.wrist[s], w[s + "Hand"])
+        f[s + "HandWeapon"] = (solved.wrist[s], w[s + "Hand"] - 90)
+        ox, oy = rig.THIGH_OFFSET[s]
+        joint = add(hip, rot((ox, oy), w["Hip"]))
+        f[s + "Thigh"] = (joint, w[s + "Thigh"])
+        knee = add(joint, dir_(w[s + "Thigh"]), b.thigh)
+        f[s + "Shin"] = (knee, w[s + "Shin"])
+        f[s + "Foot"] = (add(knee, dir_(w[s + "Shin"]), b.shin), w[s + "Foot"])
+    return f
+
+
+def shape_points(shape):
+    """Points around a shape's outline, in its bone's space."""
+    t = shape["type"]
+    if t == "polygon":
+        v = shape["vertices"]
+        return list(zip(v[0::2], v[1::2]))
+    cx, cy = shape.get("x", 0.0), shape.get("y", 0.0)
+    w, h = shape["width"], shape["height"]
+    r = math.radians(shape.get("rotation", 0.0))
+    pts = []
+    for k in range(24):
+        a = 2 * math.pi * k / 24
+        pts.append((w / 2 * math.cos(a), h / 2 * math.sin(a)))
+    if t in ("capsule", "roundRect"):
+        # the round ends reach the box's corners closely enough for a ground check
+        pts += [(x * w / 2, y * h / 2 * 0.95) for x in (-1, 1) for y in (-1, 1)]
+    c, s = math.cos(r), math.sin(r)
+    return [(cx + x * c - y * s, cy + x * s + y * c) for x, y in pts]
+
+
+def lowest_point(build, solved, slots, skin):
+    """The lowest point of the body (weapons aside) and the slot it belongs to."""
+    frames = bone_frames(build, solved)
+    low, where = 1e9, None
+    for slot in slots:
+        atts = skin.get(slot["name"], {})
+        name = slot.get("attachment")
+        shape = atts.get(name) if name else None
+        if shape is None or shape.get("type") == "region" or slot["bone"] not in frames:
+            continue
+        (ox, oy), ang = frames[slot["bone"]]
+        for x, y in shape_points(shape):
+            wx, wy = rot((x, y), ang)
+            if oy + wy < low:
+                low, where = oy + wy, slot["name"]
+    return low, where

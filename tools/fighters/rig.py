@@ -19,6 +19,7 @@ from dataclasses import dataclass, field, replace
 
 ANKLE = 0.07  # height of the ankle above the ground when the sole is flat
 OUTLINE = 0.024  # outline thickness in world units
+SOLE = ANKLE - OUTLINE  # the sole's fill sits above the ground by the outline's thickness
 LINE_COLOR = "#0C0C12"
 
 
@@ -528,8 +529,8 @@ def slots_and_skin(b):
             (s + "Shin", s + "Shin", "Cloth/" + s + "Shin",
              capsule(-b.t_shin * 0.2, b.shin + b.t_shin * 0.1, b.t_shin, pn)),
             (s + "Foot", s + "Foot", "Detail/" + s + "Foot",
-             polygon([(-0.055, 0.045), (-0.065, -ANKLE + 0.01), (-0.04, -ANKLE), (fl, -ANKLE),
-                      (fl + 0.025, -ANKLE + 0.025), (fl * 0.62, 0.0), (0.05, 0.055)], sh)),
+             polygon([(-0.055, 0.045), (-0.065, -SOLE + 0.01), (-0.04, -SOLE), (fl, -SOLE),
+                      (fl + 0.025, -SOLE + 0.025), (fl * 0.62, 0.0), (0.05, 0.055)], sh)),
         ]
 
     group(leg("Left"))
@@ -623,3 +624,19 @@ def fists_in_default_skin(b, skin):
         fist = fist_shape(b, color)
         skin[s + "Hand"] = {"Skin/" + s + "Hand": fist}
         skin[s + "HandLine"] = {"Line/" + s + "Hand": outline_of(fist)}
+
+
+def build_skin(hero, build):
+    """Skin of the hero's file that gives it another build's look: the other build's part sizes
+    and colours on the hero's bones (the enemy's own file has its proportions too)."""
+    look = replace(hero, **{k: getattr(build, k) for k in (
+        "t_upper_arm", "t_forearm", "t_thigh", "t_shin", "torso_depth", "belly_depth",
+        "pelvis_depth", "neck_t", "hand_r", "foot_len", "colors", "hair")})
+    _, skin = slots_and_skin(look)
+    fists_in_default_skin(look, skin)
+    out = {}
+    for slot, atts in skin.items():
+        for name, shape in atts.items():
+            if name.startswith(("Cloth/", "Skin/", "Detail/", "Line/")):
+                out.setdefault(slot, {})[name] = shape
+    return out, look

@@ -4,7 +4,7 @@
 // when `useWorldSpace` is off); their z is the drawing depth and takes no part in the shape.
 //
 // The geometry is built through a view transform (world units → design pixels), so a caller
-// can check it without drawing; Draw hands it to the drawing device.
+// can check it without drawing; DrawWorld hands it to the drawing device.
 
 #include <span>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/render_device.h"
 #include "engine/render_geometry.h"
+#include "engine/world_draw.h"
 
 namespace engine {
 
@@ -22,13 +23,12 @@ namespace engine {
 void AppendRibbon(std::span<const Vec2> points, std::span<const float> widths,
                   std::span<const Color> colors, GeometryBuilder& out);
 
-class LineRenderer : public Component {
+class LineRenderer : public WorldDrawable {
  public:
   bool useWorldSpace = true;
   float startWidth = 0.1f, endWidth = 0.1f;  // world units
   Color startColor = Color::White(), endColor = Color::White();
   BlendMode blend = BlendMode::Alpha;
-  int sortingOrder = 0;
 
   void SetPositionCount(int count);
   int positionCount() const { return static_cast<int>(positions_.size()); }
@@ -42,7 +42,7 @@ class LineRenderer : public Component {
 
   // The line's triangles in design pixels, `view` taking world units to design pixels.
   void BuildGeometry(const Affine2& view, GeometryBuilder& out) const;
-  void Draw(RenderDevice& device, const Affine2& view) const;
+  void DrawWorld(RenderDevice& device, const Affine2& view) override;
 
  private:
   std::vector<Vec3> positions_;

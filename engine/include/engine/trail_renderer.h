@@ -14,10 +14,11 @@
 #include "engine/math.h"
 #include "engine/render_device.h"
 #include "engine/render_geometry.h"
+#include "engine/world_draw.h"
 
 namespace engine {
 
-class TrailRenderer : public Component {
+class TrailRenderer : public WorldDrawable {
  public:
   static constexpr int kCapacity = 64;
 
@@ -26,7 +27,6 @@ class TrailRenderer : public Component {
   float startWidth = 0.16f, endWidth = 0.0f;
   Color startColor = Color::White(), endColor = Color(1, 1, 1, 0);
   BlendMode blend = BlendMode::Additive;
-  int sortingOrder = 0;
   bool emitting = true;
 
   // Forgets every sample.
@@ -45,7 +45,7 @@ class TrailRenderer : public Component {
   void Sample(Vec2 position, double now);
   // The trail's triangles in design pixels as of `now`.
   void BuildGeometry(const Affine2& view, double now, GeometryBuilder& out) const;
-  void Draw(RenderDevice& device, const Affine2& view) const;
+  void DrawWorld(RenderDevice& device, const Affine2& view) override;
 
   void OnShown() override;
   void OnLateUpdate() override;
