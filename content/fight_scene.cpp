@@ -14,6 +14,7 @@
 #include "content/audio_setup.h"
 #include "content/enemy_templates.h"
 #include "content/fight_props.h"
+#include "content/fighter_figure.h"
 #include "content/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
@@ -93,15 +94,17 @@ struct HeroParts {
   GameObject* centre;
 };
 
-HeroParts MakeHero(engine::Engine& e, const std::shared_ptr<const engine::SkeletonData>& rig) {
-  auto& o = e.CreateObject("Character");  // the dresser sets up the trails on this name only
-  auto& figure = o.AddComponent<engine::SkeletonComponent>(rig);
-  figure.sortingLayer = kHeroLayer;
-  figure.orderInLayer = 10;
-  auto& dresser = o.AddComponent<Dresser>();
+HeroParts MakeHero(engine::Engine& e) {
+  // The dressed fighter, named "Character" so that its dresser sets up the weapon trails.
+  FighterFigureOptions options;
+  options.skeleton = kFighterRig;
+  options.sortingLayer = kHeroLayer;
+  const FighterFigure built = BuildFighterFigure(e, options);
+  GameObject& o = *built.root;
+  engine::SkeletonComponent& figure = *built.figure;
   auto& hero = o.AddComponent<CharacterController>();
   hero.anim = &figure;
-  hero.dresser = &dresser;
+  hero.dresser = built.dresser;
 
   auto& head = Child(o, "Head", {0, 1.7f, 0});
   auto& headFollower = head.AddComponent<BoneFollower>();
@@ -402,7 +405,7 @@ void BuildFightScene(engine::Engine& e) {
   }
 
   // The hero and the camera that follows it.
-  HeroParts hero = MakeHero(e, fighter);
+  HeroParts hero = MakeHero(e);
   auto& cameraObject = e.CreateObject("Main Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.orthographicSize = kViewHalfHeight;
