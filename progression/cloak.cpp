@@ -55,13 +55,17 @@ void Cloak::OnStart() {
     node->gameObject().SetParent(nullptr, true);
     node->cloak = engine::ObjectRef(&gameObject());
   }
-  if (!nodes.empty()) {
-    if (CloakPart* head = nodes[0].get()) {
-      engine::SpriteRenderer* sprite = head->gameObject().GetComponent<engine::SpriteRenderer>();
-      cloakSprite = engine::Ref<engine::SpriteRenderer>(sprite);
-      if (sprite) sprite->transform().localScale = {0.19f, 0.19f, 0.19f};
-    }
-  }
+  cloakSprite = engine::Ref<engine::SpriteRenderer>();
+  if (engine::SpriteRenderer* sprite = Sprite())
+    sprite->transform().localScale = {0.19f, 0.19f, 0.19f};
+}
+
+engine::SpriteRenderer* Cloak::Sprite() {
+  if (engine::SpriteRenderer* s = cloakSprite.get()) return s;
+  if (nodes.empty() || !nodes[0]) return nullptr;
+  engine::SpriteRenderer* sprite = nodes[0]->gameObject().GetComponent<engine::SpriteRenderer>();
+  cloakSprite = engine::Ref<engine::SpriteRenderer>(sprite);
+  return sprite;
 }
 
 float Cloak::Facing(const engine::SkeletonComponent& figure) {

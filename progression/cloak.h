@@ -45,6 +45,10 @@ class Cloak : public engine::Component {
   float lengthMultiplier = 1;
   engine::Ref<engine::SkeletonComponent> anim;
 
+  // The head sprite: the sprite renderer of node 0. Found before the first frame, or on first
+  // use when the cloak is coloured before it ever ran (the dresser colours it as it shows it).
+  engine::SpriteRenderer* Sprite();
+
   // From a cape item's configured length: the last node the line reaches and its widths.
   void SetLength(int itemLength);
 

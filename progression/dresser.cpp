@@ -367,7 +367,7 @@ void Dresser::SetCloakColor(const std::vector<std::string>& colorStrings) {
   if (colorStrings.size() == 2 && !ParseHtmlColor(colorStrings[1], &second)) second = first;
   Cloak* c = cloak.get();
   if (!c) return;
-  if (engine::SpriteRenderer* sprite = c->cloakSprite.get()) sprite->color = first;
+  if (engine::SpriteRenderer* sprite = c->Sprite()) sprite->color = first;
   if (engine::LineRenderer* line = c->lineRenderer.get()) {
     line->startColor = first;
     line->endColor = second;
