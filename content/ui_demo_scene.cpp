@@ -1,6 +1,9 @@
 #include "content/ui_demo_scene.h"
 
 #include "content/ui_kit.h"
+#include "foundation/economy_manager.h"
+#include "foundation/service_seams.h"
+#include "foundation/tool_manager.h"
 
 namespace game {
 
@@ -36,12 +39,27 @@ class UiDemoAnnouncer : public engine::Component {
       l->gameObject().SetActive(true);
     }
   }
+  // Until the main menu exists this screen is where a run starts.
+  void SurvivalClicked() { RequestSceneLoad(2); }
   bool CallMethod(std::string_view name, const std::any& arg) override {
     static const engine::MethodTable<UiDemoAnnouncer> table(
+        engine::Method("SurvivalClicked", &UiDemoAnnouncer::SurvivalClicked),
         engine::Method("ShowAchievement", &UiDemoAnnouncer::ShowAchievement),
         engine::Method("HideAchievement", &UiDemoAnnouncer::HideAchievement),
         engine::Method("ShowLoading", &UiDemoAnnouncer::ShowLoading));
     return table.Call(*this, name, arg);
+  }
+};
+
+// The player's own totals, kept current while the screen shows.
+class UiDemoWallet : public engine::Component {
+ public:
+  engine::Ref<engine::Text> souls;
+  engine::Ref<engine::Text> jades;
+  void OnUpdate() override {
+    EconomyManager* w = EconomyManager::GetInstance();
+    if (engine::Text* t = souls.get()) t->text = ToolManager::SetNumberFormat(w->souls);
+    if (engine::Text* t = jades.get()) t->text = ToolManager::SetNumberFormat(w->jades);
   }
 };
 
@@ -62,14 +80,16 @@ void BuildUiDemoScene(engine::Engine& engine) {
            i % 3 == 1 ? engine::Color{1, 0.7f, 0.36f, 0.35f} : engine::Color{0.1f, 0.12f, 0.24f, 1},
            10);
 
-  UiCurrencyRow(canvas, "Souls", {{0, 1}, {40, -40}, {360, 86}, {0, 1}}, "Graphics/Menu/Soul",
-                "12.500");
-  UiCurrencyRow(canvas, "Jades", {{1, 1}, {-40, -40}, {300, 86}, {1, 1}}, "Graphics/Menu/Jade",
-                "40");
+  auto& wallet = canvas.AddComponent<UiDemoWallet>();
+  wallet.souls = &UiCurrencyRow(canvas, "Souls", {{0, 1}, {40, -40}, {360, 86}, {0, 1}},
+                                "Graphics/Menu/Soul", "0");
+  wallet.jades = &UiCurrencyRow(canvas, "Jades", {{1, 1}, {-40, -40}, {300, 86}, {1, 1}},
+                                "Graphics/Menu/Jade", "0");
   UiLabel(canvas, "Heading", UiPlace::At({0.5f, 1}, {0, -230}, {1400, 170}), "SOUL STREET",
           UiTextLook::Title);
   UiLabel(canvas, "Hint", UiPlace::At({0.5f, 1}, {0, -340}, {1400, 60}),
-          "The interface at work: open a popup, or earn a fake achievement.", UiTextLook::Caption);
+          "Tap Play to take the street; the other buttons show the interface at work.",
+          UiTextLook::Caption);
 
   // Popups go in a layer of their own after the screen's content, so they draw over it and
   // take the pointer first, whatever order they are built in.
@@ -97,6 +117,8 @@ void BuildUiDemoScene(engine::Engine& engine) {
            "Achievement", director, "ShowAchievement");
   UiButton(screen, "LoadingButton", UiPlace::At({0.5f, 0.5f}, {480, 80}, {420, 128}), "Waiting",
            director, "ShowLoading");
+  UiButton(screen, "PlayButton", UiPlace::At({0.5f, 0.5f}, {0, -120}, {560, 150}), "Play", director,
+           "SurvivalClicked");
 
   announcer.banner = &UiAchievementPopup(engine, &director);
   announcer.loading = &UiLoadingIndicator(screen, "LoadingObject",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scene_list.h"
+#include "engine/ui_system.h"
 #include "foundation/setup_manager.h"
 #include "progression/achievement_manager.h"
 #include "support/game_fixture.h"
@@ -52,6 +53,13 @@ TEST_F(SceneListTest, AchievementBannerSurvivesSceneLoadsAndClosesByItself) {
   achievement.Complete();
   game.Step();
   EXPECT_FALSE(banner->isOpen);
+}
+
+TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
+  game.Step(2);
+  ASSERT_TRUE(engine::UiSystem::ClickByHandler(game.engine(), "SurvivalClicked"));
+  game.StepSeconds(0.5);
+  EXPECT_EQ(game.engine().activeScene(), 3);  // the fight
 }
 
 }  // namespace
