@@ -1,5 +1,6 @@
 #include "app/bridge.h"
 
+#include "combat/npc_manager.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/ui_system.h"

@@ -11,6 +11,8 @@
 
 #include "app/bridge.h"
 #include "content/scene_list.h"
+#include "engine/audio_device.h"
+#include "engine/audio_source.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -75,6 +77,13 @@ int GameApp::Setup() {
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
 
+  if (!options_.headless) {
+    // Sound only in a window: headless runs keep the null device and synthesise nothing.
+    std::string audioError;
+    auto device = engine::CreateAudioDevice(engine::AudioBackend::kSdl, &audioError);
+    if (!audioError.empty()) engine_->log().Write("Sound is off: " + audioError);
+    if (device) engine::AudioSource::InstallDevice(*engine_, std::move(device));
+  }
   engine_->SetScenes(game::SceneList());
   engine_->LoadScene(0);
   if (std::string error = StartupError(*engine_); !error.empty()) {

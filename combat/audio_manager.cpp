@@ -25,7 +25,7 @@ void AudioManager::OnCreated() {
   }
   if (!gameObject().parent()) gameObject().KeepAcrossSceneLoads();
   engine().SetInstance(this);
-  if (!audioSource) audioSource = gameObject().GetComponent<engine::AudioSource>();
+  if (auto* own = gameObject().GetComponent<engine::AudioSource>()) audioSource = own;
   engine::PrefStore& prefs = engine().prefs();
   soundOn = prefs.GetInt("soundOn", 1) == 1;
   musicOn = prefs.GetInt("musicOn", 1) == 1;

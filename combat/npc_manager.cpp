@@ -18,6 +18,9 @@ constexpr float kSlotJitter = 0.7f;
 constexpr char kTutorialBrute = '2';
 constexpr char kTutorialBlinker = '3';
 
+// The built-in tutorial wave is checked when the game is built.
+static_assert(NpcManager::IsWellFormedWave(NpcManager::firstTutorialWave));
+
 // Whole number uniform in [0, k) for k > 0, 0 for k = 0, and in (k, 0] for k < 0.
 int DrawWhole(engine::Random& random, int k) {
   if (k > 0) return random.Range(0, k);
@@ -50,6 +53,7 @@ std::string NpcManager::CheckWaveString(std::string_view wave) {
 }
 
 std::string NpcManager::CheckTutorialWaves() {
+  // Also proven at compile time (above); kept for a start-up check that reports in words.
   if (std::string error = CheckWaveString(firstTutorialWave); !error.empty())
     return "The first tutorial wave \"" + std::string(firstTutorialWave) + "\" " + error;
   if (!IsWaveLetter(kTutorialBrute) || !IsWaveLetter(kTutorialBlinker))

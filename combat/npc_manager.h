@@ -74,6 +74,17 @@ class NpcManager : public engine::Component {
 
   // Empty when `wave` is a well-formed wave string, else what is wrong with it.
   static std::string CheckWaveString(std::string_view wave);
+  // The same test, usable at compile time.
+  static constexpr bool IsWellFormedWave(std::string_view wave) {
+    if (wave.size() != static_cast<size_t>(waveStringLength)) return false;
+    for (size_t i = 0; i < wave.size(); ++i) {
+      const bool separator =
+          i >= static_cast<size_t>(npcSlotCount) && i < static_cast<size_t>(npcSlotCount + 3);
+      if (separator ? wave[i] != " | "[i - npcSlotCount] : (wave[i] < '0' || wave[i] > '3'))
+        return false;
+    }
+    return true;
+  }
   // Checks the shipped tutorial waves; empty when they are sound (for the start-up checks).
   static std::string CheckTutorialWaves();
   // False when the tutorial wave given by scene content was refused at creation.

@@ -1,5 +1,7 @@
 #include "content/enemy_templates.h"
 
+#include <algorithm>
+
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
 #include "engine/audio_source.h"
@@ -65,6 +67,13 @@ engine::ParticleSystem& AddPuff(engine::Engine& e, engine::GameObject& parent, f
   return puff;
 }
 
+constexpr double kFlashDelay = 0.1;
+
+bool IsAttack(const std::string& animation) {
+  return animation == "BruteHit" || animation == "BlinkHit" || animation == "DaggerAttack0_1" ||
+         animation.rfind("FistAttack0_", 0) == 0;
+}
+
 // Keeps the hip object on the figure's "Hip" bone, which the shadow tracks.
 class HipFollower : public engine::Component {
  public:
@@ -74,6 +83,25 @@ class HipFollower : public engine::Component {
     if (!a || !a->HasData()) return;
     transform().SetPosition(a->BoneWorldPosition("Hip"));
   }
+};
+
+// The hit flash: shown by the enemy, it fades out quickly and hides itself again.
+class HitFlash : public engine::Component {
+ public:
+  engine::Ref<engine::SpriteRenderer> sprite;
+  float duration = 0.15f;
+  void OnShown() override {
+    shownAt_ = engine().time();
+    if (engine::SpriteRenderer* s = sprite.get()) s->color.a = 1;
+  }
+  void OnUpdate() override {
+    const float t = static_cast<float>((engine().time() - shownAt_) / duration);
+    if (engine::SpriteRenderer* s = sprite.get()) s->color.a = std::max(0.0f, 1.0f - t);
+    if (t >= 1) gameObject().SetActive(false);
+  }
+
+ private:
+  double shownAt_ = 0;
 };
 
 }  // namespace
@@ -89,6 +117,14 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   figureComponent.sortingOrder = 10;
 
   auto& npc = root.AddComponent<Npc>();
+  if (figureComponent.HasData()) {
+    // The hit flash goes off as an attack swings through.
+    engine::Ref<Npc> self(&npc);
+    figureComponent.state().AddStartListener([self](engine::TrackEntry& entry) {
+      if (entry.TrackIndex() != 0 || !IsAttack(entry.AnimationName())) return;
+      if (Npc* n = self.get()) n->Invoke("ProcHitEffect", kFlashDelay);
+    });
+  }
   npc.isBrute = kind == EnemyKind::Brute;
   npc.isBlinker = kind == EnemyKind::Blinker;
   npc.anim = &figureComponent;
@@ -128,9 +164,32 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   flashSprite.picture = "Graphics/Fight/HitEffect";
   flashSprite.size = {0.7f, 0.7f};
   flashSprite.orderInLayer = 30;
+  flash.AddComponent<HitFlash>().sprite = &flashSprite;
   flash.SetActive(false);
   npc.hitEffect = flash.ref();
   return &npc;
+}
+
+std::shared_ptr<const engine::SkeletonData> EnemyFigure(engine::Engine& e, EnemyKind kind) {
+  const char* path = kind == EnemyKind::Brute     ? "Skeletons/Brute"
+                     : kind == EnemyKind::Blinker ? "Skeletons/Blinker"
+                                                  : "Skeletons/Fighter";
+  std::string error;
+  auto data = engine::SkeletonComponent::LoadData(e, path, &error);
+  if (!data) e.log().Write(error);
+  return data;
+}
+
+void InstallEnemyTemplates(NpcManager& director) {
+  engine::Engine& e = director.engine();
+  auto make = [](EnemyKind kind, std::shared_ptr<const engine::SkeletonData> figure) {
+    return [figure, kind](NpcManager& m, engine::Vec3 position) {
+      return BuildEnemy(m.engine(), kind, figure, position);
+    };
+  };
+  director.thugTemplate = make(EnemyKind::Thug, EnemyFigure(e, EnemyKind::Thug));
+  director.bruteTemplate = make(EnemyKind::Brute, EnemyFigure(e, EnemyKind::Brute));
+  director.blinkerTemplate = make(EnemyKind::Blinker, EnemyFigure(e, EnemyKind::Blinker));
 }
 
 void InstallEnemyTemplates(NpcManager& director,

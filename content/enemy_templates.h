@@ -29,4 +29,12 @@ Npc* BuildEnemy(engine::Engine& engine, EnemyKind kind,
 void InstallEnemyTemplates(NpcManager& director,
                            std::shared_ptr<const engine::SkeletonData> figure);
 
+// The shipped figure of a kind: thugs wear the "thug" skin of "Skeletons/Fighter", brutes and
+// blinkers have their own builds ("Skeletons/Brute", "Skeletons/Blinker"). Null, with a log
+// line, when the file cannot be read.
+std::shared_ptr<const engine::SkeletonData> EnemyFigure(engine::Engine& engine, EnemyKind kind);
+
+// Gives the director the three templates on the shipped figures.
+void InstallEnemyTemplates(NpcManager& director);
+
 }  // namespace game

@@ -1,12 +1,27 @@
 #include "content/opening_scene.h"
 
+#include "content/audio_setup.h"
+#include "content/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
+#include "progression/achievement_manager.h"
 
 namespace game {
 
 void BuildOpeningScene(engine::Engine& engine) {
   engine.CreateObject("SetupManager").AddComponent<SetupManager>();
+
+  // The achievement announcer lives for the whole process: it keeps its parent, which also
+  // holds the banner, across scene loads.
+  auto& announcer = engine.CreateObject("Achievements");
+  auto& manager =
+      engine.CreateObject("AchievementManager", &announcer).AddComponent<AchievementManager>();
+  manager.duration = 3.0;
+  manager.popup = &UiAchievementPopup(engine, &announcer);
+
+  // Sound and music for the whole process, menus included.
+  AddAudioManager(engine);
+
   engine.CreateObject("OpeningSceneManager").AddComponent<OpeningSceneManager>();
 }
 

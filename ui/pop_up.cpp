@@ -9,9 +9,11 @@ void PopUp::Open() {
     group->interactable = true;
   }
   isOpen = true;
+  if (auto* source = audioSource.get()) source->SetClip(openClip);
 }
 
 void PopUp::Close() {
+  if (auto* source = audioSource.get()) source->SetClip(closeClip);
   BeginClosing();
 }
 

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 
@@ -21,6 +22,11 @@ class PopUp : public engine::Component {
   bool isOpen = false;
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> description;
+  // Optional: opening and closing make these clips the source's current clip. The popup never
+  // starts playback itself; a source set to play when shown is how scene content sounds it.
+  engine::ClipRef openClip;
+  engine::ClipRef closeClip;
+  engine::Ref<engine::AudioSource> audioSource;
 
   // Shows the popup and starts the fade-in. Overrides call the base first.
   virtual void Open();

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log.h"
 
 namespace engine {
@@ -31,11 +33,29 @@ std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* err
 }
 }  // namespace
 
+Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+Settings::Settings(const nlohmann::json& values)
+    : values_(std::make_unique<nlohmann::json>(values)) {}
+Settings::Settings(const Settings& other)
+    : values_(std::make_unique<nlohmann::json>(*other.values_)) {}
+Settings& Settings::operator=(const Settings& other) {
+  if (this != &other) *values_ = *other.values_;
+  return *this;
+}
+Settings::Settings(Settings&& other) noexcept : values_(std::move(other.values_)) {
+  other.values_ = std::make_unique<nlohmann::json>(nlohmann::json::object());
+}
+Settings& Settings::operator=(Settings&& other) noexcept {
+  std::swap(values_, other.values_);
+  return *this;
+}
+Settings::~Settings() = default;
+
 bool Settings::Load(const std::string& defaultsPath, const std::string& overridePath, Log& log,
                     std::string* error) {
   auto defaults = ReadJson(defaultsPath, error);
   if (!defaults) return false;
-  values_ = std::move(*defaults);
+  *values_ = std::move(*defaults);
   std::error_code ec;
   if (!overridePath.empty() && std::filesystem::exists(overridePath, ec)) {
     std::string why;
@@ -49,13 +69,13 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& override
 
 void Settings::Merge(const nlohmann::json& overrides) {
   if (!overrides.is_object()) return;
-  for (auto it = overrides.begin(); it != overrides.end(); ++it) values_[it.key()] = it.value();
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) (*values_)[it.key()] = it.value();
 }
 
 const nlohmann::json& Settings::Get(std::string_view key) const {
   static const nlohmann::json kNull;
-  auto it = values_.find(key);
-  return it == values_.end() ? kNull : *it;
+  auto it = values_->find(key);
+  return it == values_->end() ? kNull : *it;
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) const {

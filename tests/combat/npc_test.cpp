@@ -341,6 +341,8 @@ TEST_F(NpcTest, TheHeadFollowerSitsOnTheHeadBoneAndMirrorsWithTheFigure) {
   EXPECT_TRUE(thug->hitEffect->activeSelf());
   EXPECT_NEAR(flash.x, head->transform().position().x + 0.5f, 1e-4f);
   EXPECT_NEAR(flash.y, head->transform().position().y - 0.5f, 1e-4f);
+  Step(12);
+  EXPECT_FALSE(thug->hitEffect->activeSelf()) << "the flash hides itself again";
 }
 
 TEST(NpcNames, RunAnimationByKind) {

@@ -260,3 +260,24 @@ TEST_F(PopUpTest, LoadingObjectHidesItselfTenSecondsAfterItWasLastShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopUpTest, OpenAndCloseHandTheirClipsToTheSourceAndNeverPlayIt) {
+  Build();
+  auto& source = popup->gameObject().AddComponent<engine::AudioSource>();
+  popup->audioSource = &source;
+  popup->openClip = engine::AudioClip::LengthOnly("open", 0.2);
+  popup->closeClip = engine::AudioClip::LengthOnly("close", 0.2);
+  popup->Open();
+  EXPECT_EQ(source.clip(), popup->openClip);
+  EXPECT_FALSE(source.isPlaying());
+  popup->CloseWithoutSound();
+  EXPECT_EQ(source.clip(), popup->openClip);  // the quiet close leaves the source alone
+  popup->Open();
+  popup->Close();
+  EXPECT_EQ(source.clip(), popup->closeClip);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
