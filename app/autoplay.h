@@ -1,5 +1,15 @@
 #pragma once
-// The autoplay bot: plays through the same touch list as a person.
+// The autoplay bot: plays through the same touch list as a person. It looks at the street after
+// each frame, and when the front enemy of a side is (about to be) within the hero's reach it
+// taps that half of the screen after a human reaction delay; it answers a blocking brute and a
+// teleported blinker, answers the tutorial's prompts, now and then uses a stone from the buff bar
+// and now and then misjudges (taps too early, or the wrong side). Every draw comes from the
+// engine's seeded random source, so the same seed and script give the same run.
+
+#include <cstdint>
+
+#include "engine/handle.h"
+#include "engine/math.h"
 
 namespace engine {
 class Engine;
@@ -8,14 +18,26 @@ class Engine;
 namespace app::autoplay {
 
 struct Bot {
-  double nextTapAt = -1;  // unscaled time of the next planned tap
-  int plannedSide = 0;
+  // A planned tap: where (design pixels) and when (unscaled seconds); none when tapAt < 0.
+  double tapAt = -1;
+  engine::Vec2 tapPosition;
+  // No new plan before this time (the finger has just lifted).
+  double restUntil = 0;
+  // The front enemies last judged, and whether the bot will strike at them too early.
+  engine::SlotId judged[2];
+  bool early[2] = {false, false};
+  // The buff bar of this run has been looked at.
+  bool stoneDecided = false;
+  // Unscaled time at which the current run's game-over popup was first seen; < 0 before.
+  double gameOverSeenAt = -1;
+  int runsFinished = 0;
+  int taps = 0;
   bool finished = false;
 };
 
-// Looks at the street after a frame and queues the taps a player would make.
+// Looks at the game after a frame and plans or makes the taps a player would make.
 void Step(engine::Engine& engine, Bot& bot);
-// True once the bot's run has reached the game-over screen.
+// True once a run has reached the game-over popup.
 bool Finished(engine::Engine& engine, const Bot& bot);
 
 }  // namespace app::autoplay

@@ -1,36 +1,49 @@
 #include "app/bridge.h"
 
-#include "combat/npc_manager.h"
+#include "combat/survival_manager.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/setup_manager.h"
+#include "ui/pop_up.h"
 
 namespace app {
 
 nlohmann::json DumpState(engine::Engine& e) {
-  nlohmann::json j;
+  using nlohmann::json;
+  json j;
   // The opening scene has no scene number; scene number n sits at list position n + 1.
-  j["scene"] = e.activeScene() >= 1 ? nlohmann::json(e.activeScene() - 1) : nlohmann::json();
+  j["scene"] = e.activeScene() >= 1 ? json(e.activeScene() - 1) : json();
   j["timeScale"] = e.timeScale();
-  for (const char* key : {"souls", "jades", "score", "lastScore", "dailyHighScore", "tempHighScore",
-                          "mastery", "rating", "socialId"})
-    j[key] = nullptr;
-  const auto& profile = game::SetupManager::S();
-  if (profile.data) {
-    // The wallet reads its totals when it is first used; asking for it here is that first use.
-    auto* wallet = game::EconomyManager::GetInstance();
-    j["souls"] = wallet->souls;
-    j["jades"] = wallet->jades;
-    j["lastScore"] = profile.lastScore;
-    j["dailyHighScore"] = profile.dailyHighScore;
-    j["tempHighScore"] = profile.tempHighScore;
-    j["mastery"] = profile.mastery;
-    j["rating"] = profile.rating;
-    j["socialId"] = profile.socialId.empty() ? nlohmann::json() : nlohmann::json(profile.socialId);
-  }
-  j["openPopups"] = nlohmann::json::array();
+
+  // The wallet reads the saved totals when it is first asked for, so a screen that never
+  // touched it still reports them. Without a profile there is nothing to read.
+  const game::EconomyManager* wallet =
+      game::SetupManager::S().data ? game::EconomyManager::GetInstance() : nullptr;
+  j["souls"] = wallet ? json(wallet->souls) : json();
+  j["jades"] = wallet ? json(wallet->jades) : json();
+
+  const game::SurvivalManager* run = game::SurvivalManager::instance();
+  j["score"] = run ? json(run->score) : json();
+
+  // The profile is in place once startup has read the catalogue.
+  const auto& s = game::SetupManager::S();
+  const bool profile = s.data != nullptr;
+  j["lastScore"] = profile ? json(s.lastScore) : json();
+  j["dailyHighScore"] = profile ? json(s.dailyHighScore) : json();
+  j["tempHighScore"] = profile ? json(s.tempHighScore) : json();
+  j["mastery"] = profile ? json(s.mastery) : json();
+  j["rating"] = profile ? json(s.rating) : json();
+  j["socialId"] = profile && !s.socialId.empty() ? json(s.socialId) : json();
+
+  json popups = json::array();
+  e.world().ForEachComponent([&popups](engine::Component& c) {
+    auto* popup = dynamic_cast<game::PopUp*>(&c);
+    if (popup && popup->isOpen && popup->gameObject().activeInHierarchy())
+      popups.push_back(popup->gameObject().name());
+  });
+  j["openPopups"] = std::move(popups);
   return j;
 }
 

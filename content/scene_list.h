@@ -8,6 +8,9 @@
 
 namespace game {
 
+// List position of the survival run (scene number 2).
+inline constexpr int kFightScenePosition = 3;
+
 std::vector<engine::Engine::SceneBuilder> SceneList();
 
 }  // namespace game

@@ -280,6 +280,13 @@ class SetupManager : public engine::Component {
   static void ToggleRangeMarkers();
   static void ChangeBackground();
 
+  // Player data that follows the server (online/player_data.cpp).
+  // After every run, with the wave director's wave count: a run that got few waves beyond the
+  // start lowers the mastery by one, a long run raises it by one; saved when it changes.
+  static void UpdateMastery(int lastLevel);
+  // Ties the profile to the platform's social id and saves it.
+  static void UpdateSocialId(const std::string& id);
+
   // Weapon price tables (progression/item_rules.cpp); −1 means not for sale.
   static int GetLinearWeaponTierSoulPrice(int tier);
   static int GetLinearWeaponUpgradeSoulPrice(int tier, int level);

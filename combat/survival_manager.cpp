@@ -1,0 +1,316 @@
+#include "combat/survival_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/character_controller.h"
+#include "combat/npc_manager.h"
+#include "engine/ui_text.h"
+#include "foundation/economy_manager.h"
+#include "foundation/input_manager.h"
+#include "foundation/observer_center.h"
+#include "foundation/service_seams.h"
+#include "foundation/setup_manager.h"
+#include "foundation/tool_manager.h"
+#include "ui/pop_up.h"
+#include "ui/settings_menu.h"
+
+namespace game {
+
+namespace {
+
+// The number of stones of pack item `index` in stock (0 for a position the catalogue lacks).
+SetupManager::PackItem* Stone(int index) {
+  auto& data = SetupManager::S().data;
+  if (!data || index < 0 || static_cast<size_t>(index) >= data->packItems.size()) return nullptr;
+  return &data->packItems[static_cast<size_t>(index)];
+}
+
+int StonesInStock(int index) {
+  const SetupManager::PackItem* stone = Stone(index);
+  return stone ? stone->amount : 0;
+}
+
+void SetShown(const engine::ObjectRef& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+void Open(const engine::Ref<PopUp>& popup) {
+  if (PopUp* p = popup.get()) p->Open();
+}
+
+void Close(const engine::Ref<PopUp>& popup) {
+  if (PopUp* p = popup.get()) p->Close();
+}
+
+}  // namespace
+
+void SurvivalManager::OnCreated() {
+  engine().SetInstance(this);
+}
+
+void SurvivalManager::OnDestroyed() {
+  engine().ClearInstance(this);
+}
+
+void SurvivalManager::OnStart() {
+  // 1. Kills score by variety and the tutorial runs.
+  if (NpcManager* manager = NpcManager::instance()) manager->isSurvival = true;
+  // 2.
+  const bool anyStone = StonesInStock(progressStoneIndex) > 0 ||
+                        StonesInStock(scoreStoneIndex) > 0 || StonesInStock(soulStoneIndex) > 0;
+  Invoke("CloseBuffBar", anyStone ? buffBarTime : noBuffTime);
+  // 3. No taps reach the hero until the fight starts.
+  if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(false);
+  // 4.
+  scoreStoneUsed = false;
+  soulStoneUsed = false;
+  // 5.
+  Open(hudPopUp);
+  if (engine::Text* t = soulsGainedText.get()) t->text = "0";
+  if (engine::Text* t = scoreText.get()) t->text = "0";
+  // 6.
+  ObserverCenter* bus = ObserverCenter::GetInstance();
+  bus->AddObserver("OnEnemyKilled", "OnEnemyKilledReceived", gameObject());
+  bus->AddObserver("OnPlayerKilled", "OnPlayerKilledReceived", gameObject());
+  // 7.
+  if (anyStone) {
+    Open(buffBar);
+    SetShown(buffs[0], StonesInStock(progressStoneIndex) > 0);
+    SetShown(buffs[1], StonesInStock(scoreStoneIndex) > 0);
+    SetShown(buffs[2], StonesInStock(soulStoneIndex) > 0);
+  }
+}
+
+// ---- stones and the start of the fight -------------------------------------------------------
+
+void SurvivalManager::StoneUsed(int no) {
+  // One stone per run, and never one that is not in stock: a double tap on the bar must neither
+  // spend twice nor save a negative count.
+  const int index = no == 0 ? progressStoneIndex : no == 1 ? scoreStoneIndex : soulStoneIndex;
+  SetupManager::PackItem* stone = Stone(index);
+  if (stoneSpent_ || !stone || stone->amount <= 0) return;
+  stoneSpent_ = true;
+  stone->Use(1);
+  if (no == 0) {
+    if (NpcManager* manager = NpcManager::instance()) manager->UseProgressStone();
+    ShowProgressStone();
+  } else if (no == 1) {
+    scoreStoneUsed = true;
+    ShowScoreStone();
+  } else {
+    soulStoneUsed = true;
+    ShowSoulStone();
+  }
+  Close(buffBar);
+}
+
+void SurvivalManager::ShowProgressStone() {
+  Open(progressStonePop);
+  Invoke("HideProgressStone", 2);
+}
+void SurvivalManager::ShowScoreStone() {
+  Open(scoreStonePop);
+  Invoke("HideScoreStone", 2);
+}
+void SurvivalManager::ShowSoulStone() {
+  Open(soulStonePop);
+  Invoke("HideSoulStone", 2);
+}
+void SurvivalManager::HideProgressStone() {
+  Close(progressStonePop);
+}
+void SurvivalManager::HideScoreStone() {
+  Close(scoreStonePop);
+}
+void SurvivalManager::HideSoulStone() {
+  Close(soulStonePop);
+}
+
+void SurvivalManager::CloseBuffBar() {
+  Invoke("InputOn", 0.05);
+  if (CharacterController* hero = CharacterController::player()) {
+    const float now = static_cast<float>(engine().time());
+    hero->slowTimeProcTime = now + hero->slowTimeCooldown;
+    hero->lightningProcTime = now + hero->lightningCooldown;
+  }
+  if (PopUp* bar = buffBar.get(); bar && bar->isOpen) bar->Close();
+}
+
+void SurvivalManager::InputOn() {
+  if (NpcManager* manager = NpcManager::instance()) manager->Continue();
+  if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(true);
+}
+
+// ---- kills ------------------------------------------------------------------------------------
+
+void SurvivalManager::OnEnemyKilledReceived(EnemyKillInfo enemyKillInfo) {
+  const int s = EquippedItemOf(0).GetStat(1);
+  NpcManager* manager = NpcManager::instance();
+  const int w = manager ? manager->numberOfWaves : 0;
+  int base = s * enemyKillInfo.soul;
+  if (soulStoneUsed) base *= 2;
+  const float factor = 1.0f + std::min(static_cast<float>(w) / 200.0f, 0.5f);
+  const int amount = static_cast<int>(static_cast<float>(base) * factor);
+  soulsGained += EconomyManager::GetInstance()->GainSoul(amount);
+  score += static_cast<int>(enemyKillInfo.score * (scoreStoneUsed ? 10.0f : 8.0f));
+}
+
+// ---- every frame -------------------------------------------------------------------------------
+
+void SurvivalManager::OnUpdate() {
+  engine::Engine& e = engine();
+  // 1. The pause corner (and the keyboard's pause key).
+  const engine::Input& in = e.input();
+  SettingsMenu* pause = settingsPop.get();
+  if (pause && pause->enabled()) {
+    if (in.PointerDown()) {
+      const engine::Vec2 p = in.PointerPosition();
+      if (p.x > static_cast<float>(e.screen().width) / 1.3f &&
+          p.y > static_cast<float>(e.screen().height) / 1.3f)
+        OpenPauseMenu();
+    }
+    if (in.KeyDown(engine::Key::Escape)) {
+      if (pause->isOpen)
+        pause->Close();
+      else
+        OpenPauseMenu();
+    }
+  }
+  // 2. The souls figure rolls up to the souls gained; the score follows it.
+  if (soulsGainedVisual != soulsGained) {
+    const float t = engine::Clamp01(3 * e.deltaTime());
+    soulsGainedVisual = static_cast<int>(std::ceil(
+        engine::Lerp(static_cast<float>(soulsGainedVisual), static_cast<float>(soulsGained), t)));
+    if (engine::Text* text = soulsGainedText.get())
+      text->text = ToolManager::SetNumberFormat(soulsGainedVisual);
+    if (engine::Text* text = scoreText.get(); text && shownScore_ != score) {
+      text->text = ToolManager::SetNumberFormat(score);
+      shownScore_ = score;
+    }
+  }
+}
+
+void SurvivalManager::OpenPauseMenu() {
+  if (SettingsMenu* pause = settingsPop.get()) pause->Open();
+}
+
+void SurvivalManager::OnAppPaused(bool paused) {
+  CharacterController* hero = CharacterController::player();
+  if (paused && hero && hero->state != CharacterController::States::Dead) OpenPauseMenu();
+}
+
+// ---- the end of the run ----------------------------------------------------------------------
+
+void SurvivalManager::OnPlayerKilledReceived(int) {
+  GameOver();
+}
+
+void SurvivalManager::GameOver() {
+  // The hero dies once; a second message must not save, score or schedule the screen again.
+  if (gameOver_) return;
+  gameOver_ = true;
+  // 1. No pause menu from now on.
+  if (SettingsMenu* pause = settingsPop.get()) pause->SetEnabled(false);
+  NpcManager* manager = NpcManager::instance();
+  // 2.
+  if (manager) manager->speed = 0;
+  // 3.
+  EconomyManager::GetInstance()->SaveSouls();
+  // 4.
+  Invoke("GameOverScreen", gameOverDelay);
+  // 5.
+  SetupManager::UpdateMastery(manager ? manager->numberOfWaves : 0);
+  // 6.
+  auto& s = SetupManager::S();
+  s.lastScore = score;
+  // 7.
+  if (!s.socialId.empty()) {
+    RequestScorePost(score);
+    s.dailyHighScore = std::max(s.dailyHighScore, score);
+  } else {
+    s.tempHighScore = std::max(s.tempHighScore, score);
+  }
+}
+
+void SurvivalManager::GameOverScreen() {
+  CountGameOverForAds();
+  CheckScoreAchievements();
+  Close(hudPopUp);
+  Open(gameOverPopUp);
+}
+
+void SurvivalManager::CheckScoreAchievements() {
+  auto& data = SetupManager::S().data;
+  if (!data || data->achievementCategories.empty()) return;
+  auto& list = data->achievementCategories[0].achievements;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (it->amount < score) {
+      it->Complete();
+      return;
+    }
+  }
+}
+
+// ---- screen buttons --------------------------------------------------------------------------
+
+void SurvivalManager::ItemsClicked() {
+  RequestSceneLoad(1);
+}
+void SurvivalManager::PacksClicked() {
+  RequestSceneLoad(4);
+}
+void SurvivalManager::SurvivalClicked() {
+  RequestSceneLoad(2);
+}
+void SurvivalManager::BackToMainMenu() {
+  RequestSceneLoad(0);
+}
+
+void SurvivalManager::RankingsClicked(bool) {
+  SetShown(loadingObject, true);
+  if (SocialIsSignedIn()) {
+    RunLeaderboardSteps();
+    return;
+  }
+  engine::Ref<SurvivalManager> self(this);
+  SocialSignIn([self](bool success) {
+    SurvivalManager* run = self.get();
+    if (!run) return;
+    SetShown(run->loadingObject, false);
+    if (success) run->RunLeaderboardSteps();
+  });
+}
+
+void SurvivalManager::RunLeaderboardSteps() {
+  auto& s = SetupManager::S();
+  const std::string user = SocialUserId();
+  if (s.socialId != user) SetupManager::UpdateSocialId(user);
+  if (s.tempHighScore > 0) {
+    RequestScorePost(s.tempHighScore);
+    s.tempHighScore = 0;
+  }
+  RequestAuthentication();
+  RequestSceneLoad(5);
+}
+
+bool SurvivalManager::CallMethod(std::string_view name, const std::any& arg) {
+  static const engine::MethodTable<SurvivalManager> table(
+      engine::Method("StoneUsed", &SurvivalManager::StoneUsed),
+      engine::Method("ItemsClicked", &SurvivalManager::ItemsClicked),
+      engine::Method("PacksClicked", &SurvivalManager::PacksClicked),
+      engine::Method("SurvivalClicked", &SurvivalManager::SurvivalClicked),
+      engine::Method("BackToMainMenu", &SurvivalManager::BackToMainMenu),
+      engine::Method("RankingsClicked", &SurvivalManager::RankingsClicked),
+      engine::Method("CloseBuffBar", &SurvivalManager::CloseBuffBar),
+      engine::Method("InputOn", &SurvivalManager::InputOn),
+      engine::Method("GameOverScreen", &SurvivalManager::GameOverScreen),
+      engine::Method("HideProgressStone", &SurvivalManager::HideProgressStone),
+      engine::Method("HideScoreStone", &SurvivalManager::HideScoreStone),
+      engine::Method("HideSoulStone", &SurvivalManager::HideSoulStone),
+      engine::Method("OnEnemyKilledReceived", &SurvivalManager::OnEnemyKilledReceived),
+      engine::Method("OnPlayerKilledReceived", &SurvivalManager::OnPlayerKilledReceived));
+  return table.Call(*this, name, arg);
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "foundation/service_seams.h"
+
+#include "engine/engine.h"
+#include "foundation/economy_manager.h"
+
+namespace game {
+
+ServiceSeams& Seams() {
+  return engine::Engine::Current().Globals<ServiceSeams>();
+}
+
+void RequestSceneLoad(int sceneNo) {
+  if (auto& hook = Seams().loadScene) {
+    hook(sceneNo);
+    return;
+  }
+  engine::Engine& e = engine::Engine::Current();
+  // What the loader's change guarantees even without its cover: time runs again and the souls
+  // earned so far are kept.
+  e.SetTimeScale(1);
+  EconomyManager::GetInstance()->SaveSouls();
+  e.LoadScene(sceneNo + 1);
+}
+
+void RequestScorePost(int score) {
+  if (auto& hook = Seams().sendNewScore) hook(score);
+}
+
+void RequestAuthentication() {
+  if (auto& hook = Seams().authenticate) hook();
+}
+
+void CountGameOverForAds() {
+  if (auto& hook = Seams().adGameover) hook();
+}
+
+void RequestPurchaseRestore() {
+  if (auto& hook = Seams().restorePurchases) hook();
+}
+
+bool SocialIsSignedIn() {
+  auto& hook = Seams().socialIsSignedIn;
+  return hook ? hook() : false;
+}
+
+std::string SocialUserId() {
+  auto& hook = Seams().socialUserId;
+  return hook ? hook() : std::string();
+}
+
+void SocialSignIn(std::function<void(bool)> done) {
+  if (auto& hook = Seams().socialSignIn) {
+    hook(std::move(done));
+    return;
+  }
+  if (done) done(false);
+}
+
+}  // namespace game

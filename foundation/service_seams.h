@@ -1,0 +1,52 @@
+#pragma once
+// Seams to the services that the fight and its screens call but that later work builds: the
+// scene loader, the leaderboard requests, the ad counter, the store's purchase restore and the
+// platform's social sign-in. Each is a named hook kept per engine; the service binds its hook
+// when it is created and clears it when it goes. Callers use the functions below, which say what
+// happens while a hook is unbound.
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+struct ServiceSeams {
+  // SceneLoader.LoadScene(sceneNo): the covered change of screen.
+  std::function<void(int sceneNo)> loadScene;
+  // HttpManager.SendNewScore(score).
+  std::function<void(int score)> sendNewScore;
+  // HttpManager.Authenticate().
+  std::function<void()> authenticate;
+  // AdManager.Gameover(): counts a game over towards the next plain video.
+  std::function<void()> adGameover;
+  // ShopManager.RestorePurchases().
+  std::function<void()> restorePurchases;
+  // The platform's social service: is the local user signed in, the user's id, and a sign-in
+  // that answers once with success or failure.
+  std::function<bool()> socialIsSignedIn;
+  std::function<std::string()> socialUserId;
+  std::function<void(std::function<void(bool)>)> socialSignIn;
+};
+
+// The hooks of the running engine.
+ServiceSeams& Seams();
+
+// Changes to scene number `sceneNo`. Unbound: sets the time scale to 1, saves the soul total
+// and loads list position sceneNo + 1 at the end of the frame, without the cover.
+void RequestSceneLoad(int sceneNo);
+// Unbound: nothing is sent; the run has stored its results locally already.
+void RequestScorePost(int score);
+// Unbound: nothing is sent.
+void RequestAuthentication();
+// Unbound: the game over is not counted.
+void CountGameOverForAds();
+// Unbound: nothing is restored.
+void RequestPurchaseRestore();
+// Unbound: nobody is signed in.
+bool SocialIsSignedIn();
+// Unbound: empty.
+std::string SocialUserId();
+// Unbound: answers failure at once, as the local stand-in does without a user name.
+void SocialSignIn(std::function<void(bool)> done);
+
+}  // namespace game

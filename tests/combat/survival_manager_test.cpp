@@ -1,0 +1,377 @@
+#include "combat/survival_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "combat/audio_manager.h"
+#include "combat/character_controller.h"
+#include "combat/npc_manager.h"
+#include "content/scene_list.h"
+#include "engine/audio_source.h"
+#include "foundation/economy_manager.h"
+#include "foundation/fade_manager.h"
+#include "foundation/input_manager.h"
+#include "foundation/observer_center.h"
+#include "foundation/service_seams.h"
+#include "foundation/setup_manager.h"
+#include "support/game_fixture.h"
+#include "ui/pop_up.h"
+#include "ui/settings_menu.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameFixture;
+using States = CharacterController::States;
+
+// The shipped assets without the fighters' rigs: for the tests of the run's arithmetic, which do
+// not need figures (reading the rigs is most of a scene's start-up in the sanitizer build).
+const fs::path& AssetsWithoutFigures() {
+  static test::TempDir dir;
+  static const bool made = [] {
+    for (const auto& entry : fs::directory_iterator(SOULSTREET_ASSET_DIR))
+      if (entry.path().filename() != "Skeletons")
+        fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
+    return true;
+  }();
+  (void)made;
+  return dir.path();
+}
+
+enum class Figures { Real, None };
+
+// The real fight scene on a booted profile whose tutorials are done.
+class FightScene {
+ public:
+  GameFixture game;
+
+  // `stones` holds the stock of pack items 0 (soul), 1 (score) and 4 (progress).
+  explicit FightScene(std::vector<std::pair<int, int>> stones = {}, Figures figures = Figures::Real)
+      : game(figures == Figures::Real ? GameFixture::Options()
+                                      : GameFixture::Options().Assets(AssetsWithoutFigures())) {
+    const bool tutorialsDone = true;
+    if (tutorialsDone)
+      for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
+        game.prefs().SetInt(key, 1);
+    for (auto [index, amount] : stones)
+      game.prefs().SetInt("updatedPackItem" + std::to_string(index), amount);
+    EXPECT_TRUE(game.Boot());
+    engine().SetScenes(SceneList());
+    engine().LoadScene(kFightScenePosition);
+    game.Step();
+  }
+
+  engine::Engine& engine() { return game.engine(); }
+  SurvivalManager& run() { return *SurvivalManager::instance(); }
+  CharacterController& hero() { return *CharacterController::player(); }
+  NpcManager& director() { return *NpcManager::instance(); }
+  SettingsMenu& pause() { return *run().settingsPop; }
+  bool inputShown() { return InputManager::instance()->gameObject().activeSelf(); }
+  int savedSouls() { return game.prefs().GetInt("souls", 0); }
+  void PostKill(float score, int soul) {
+    ObserverCenter::GetInstance()->PostMessage("OnEnemyKilled", EnemyKillInfo{score, soul});
+    game.Step();
+  }
+  // An unblocked blow from the right.
+  void KillHero() {
+    hero().hatOn = false;
+    hero().GotHit(1, nullptr);
+    game.Step();
+  }
+  void TapAt(float fx, float fy) {
+    engine().input().QueueTap({engine().screen().width * fx, engine().screen().height * fy});
+  }
+};
+
+struct KillCase {
+  const char* name;
+  int soulYield;  // the weapon's soul stat
+  float score;    // of the kill record
+  int soul;       // kill weight
+  int waves;      // the director's wave count
+  int stone;      // -1 none, 1 score stone, 2 soul stone
+  int souls;      // credited
+  int points;     // scored
+};
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KillTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KillTest, TurnsAKillIntoSoulsAndScore) {
+  const KillCase& c = GetParam();
+  FightScene fight({{0, 1}, {1, 1}}, Figures::None);
+  EquippedItemOf(0).baseStats.at(1) = c.soulYield;
+  if (c.stone >= 0) fight.run().StoneUsed(c.stone);
+  fight.director().numberOfWaves = c.waves;
+  const int walletBefore = EconomyManager::GetInstance()->souls;
+  fight.PostKill(c.score, c.soul);
+  EXPECT_EQ(fight.run().soulsGained, c.souls);
+  EXPECT_EQ(EconomyManager::GetInstance()->souls - walletBefore, c.souls);
+  EXPECT_EQ(fight.run().score, c.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, KillTest,
+    ::testing::Values(KillCase{"ThugDoubledByTheWallet", 3, 1.0f, 1, 0, -1, 6, 8},
+                      KillCase{"ThugWithTheSoulStone", 3, 1.0f, 1, 0, 2, 12, 8},
+                      KillCase{"ThugAtAHundredWaves", 3, 1.0f, 1, 100, -1, 8, 8},
+                      KillCase{"BonusCapsAtHalf", 3, 1.0f, 1, 400, -1, 8, 8},
+                      KillCase{"Brute", 3, 2.0f, 2, 0, -1, 12, 16},
+                      KillCase{"BruteWithTheScoreStone", 3, 2.0f, 2, 0, 1, 12, 20},
+                      KillCase{"ScoreIsTruncated", 3, 1.05f, 1, 0, -1, 6, 8},
+                      KillCase{"NoSoulYield", 0, 2.0f, 2, 0, -1, 0, 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SurvivalRun, TheScoreFigureFollowsTheSoulsFigure) {
+  FightScene fight({}, Figures::None);
+  EquippedItemOf(0).baseStats.at(1) = 0;
+  fight.PostKill(2.0f, 2);
+  fight.game.StepSeconds(2);
+  EXPECT_EQ(fight.run().score, 16);
+  EXPECT_EQ(fight.run().scoreText->text, "0") << "no souls moved, so the figures stay";
+  EquippedItemOf(0).baseStats.at(1) = 3;
+  fight.PostKill(1.0f, 1);
+  fight.game.StepSeconds(3);
+  EXPECT_EQ(fight.run().soulsGainedText->text, "6");
+  EXPECT_EQ(fight.run().scoreText->text, "24");
+}
+
+TEST(SurvivalRun, TheFightStartsAfterTheBuffBar) {
+  struct Case {
+    std::vector<std::pair<int, int>> stones;
+    double start;  // seconds after the scene opened
+    bool bar;
+  };
+  for (const Case& c : {Case{{}, 1.05, false}, Case{{{4, 2}}, 3.55, true}}) {
+    SCOPED_TRACE(c.start);
+    FightScene fight(c.stones, Figures::None);
+    EXPECT_EQ(fight.run().buffBar->isOpen, c.bar);
+    if (c.bar) {
+      EXPECT_TRUE(fight.run().buffs[0]->activeSelf()) << "the progress stone is in stock";
+      EXPECT_FALSE(fight.run().buffs[1]->activeSelf());
+      EXPECT_FALSE(fight.run().buffs[2]->activeSelf());
+    }
+    fight.game.StepSeconds(c.start - 0.05);
+    EXPECT_FALSE(fight.inputShown());
+    EXPECT_FALSE(fight.director().isActive);
+    fight.game.StepSeconds(0.1);
+    EXPECT_TRUE(fight.inputShown());
+    EXPECT_TRUE(fight.director().isActive);
+    EXPECT_FALSE(fight.run().buffBar->isOpen);
+  }
+}
+
+struct StoneCase {
+  const char* name;
+  std::vector<std::pair<int, int>> stock;  // pack item, amount
+  std::vector<int> presses;                // StoneUsed arguments in order
+  std::vector<std::pair<int, int>> after;  // pack item, amount expected
+  bool scoreStone, soulStone;
+};
+void PrintTo(const StoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoneTest : public ::testing::TestWithParam<StoneCase> {};
+
+// A double tap on the bar, or a button for a stone that is not in stock, spends nothing.
+TEST_P(StoneTest, AtMostOneStoneInStockIsSpent) {
+  const StoneCase& c = GetParam();
+  FightScene fight(c.stock, Figures::None);
+  for (int no : c.presses) fight.run().StoneUsed(no);
+  const auto& items = SetupManager::S().data->packItems;
+  for (auto [index, amount] : c.after) {
+    EXPECT_EQ(items[static_cast<size_t>(index)].amount, amount) << "pack item " << index;
+    EXPECT_EQ(fight.game.prefs().GetInt("updatedPackItem" + std::to_string(index), 0), amount);
+  }
+  EXPECT_EQ(fight.run().scoreStoneUsed, c.scoreStone);
+  EXPECT_EQ(fight.run().soulStoneUsed, c.soulStone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stones, StoneTest,
+    ::testing::Values(
+        StoneCase{"OneSoulStoneTappedTwice", {{0, 1}}, {2, 2}, {{0, 0}}, false, true},
+        StoneCase{"NoneInStock", {{1, 0}}, {1}, {{1, 0}}, false, false},
+        StoneCase{"ANegativeStockIsLeftAlone", {{0, -1}}, {2}, {{0, -1}}, false, false},
+        StoneCase{
+            "OnlyTheFirstOfTwoKinds", {{0, 3}, {1, 3}}, {1, 2}, {{0, 3}, {1, 2}}, true, false},
+        StoneCase{"TheProgressStone", {{4, 2}}, {0, 0}, {{4, 1}}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SurvivalRun, PauseStopsTimeAndResumeLetsItRunAgain) {
+  FightScene fight({}, Figures::None);
+  fight.game.StepSeconds(1.2);
+  ASSERT_TRUE(fight.inputShown());
+  fight.TapAt(0.95f, 0.95f);  // the upper right corner
+  fight.game.Step();
+  EXPECT_TRUE(fight.pause().isOpen);
+  EXPECT_EQ(fight.engine().timeScale(), 0.0f);
+  EXPECT_FALSE(fight.inputShown());
+  const double frozen = fight.engine().time();
+  fight.game.StepSeconds(1);
+  EXPECT_EQ(fight.engine().time(), frozen);
+
+  fight.pause().Close();
+  EXPECT_EQ(fight.engine().timeScale(), 1.0f);
+  EXPECT_TRUE(fight.inputShown());
+
+  fight.engine().PressKey(engine::Key::Escape);
+  fight.game.Step();
+  EXPECT_TRUE(fight.pause().isOpen);
+  EXPECT_EQ(fight.engine().timeScale(), 0.0f);
+  fight.engine().PressKey(engine::Key::Escape);
+  fight.game.Step();
+  EXPECT_FALSE(fight.pause().isOpen);
+  EXPECT_EQ(fight.engine().timeScale(), 1.0f);
+
+  fight.engine().SetAppPaused(true);
+  EXPECT_TRUE(fight.pause().isOpen) << "losing focus pauses the run";
+  fight.pause().Close();
+
+  fight.KillHero();
+  fight.TapAt(0.95f, 0.95f);
+  fight.game.Step();
+  EXPECT_FALSE(fight.pause().isOpen) << "no pause menu after death";
+  fight.engine().SetAppPaused(true);
+  EXPECT_FALSE(fight.pause().isOpen);
+}
+
+TEST(SurvivalRun, TheCornerTapIsNotAStrike) {
+  FightScene fight({}, Figures::None);
+  fight.game.StepSeconds(1.2);
+  fight.TapAt(0.95f, 0.95f);
+  fight.game.Step(2);
+  fight.pause().Close();
+  fight.game.Step();
+  EXPECT_TRUE(fight.hero().moveQueue.empty());
+  EXPECT_EQ(fight.hero().state, States::Idle);
+}
+
+TEST(SurvivalRun, GameOverSavesTheSoulsOnceAndRecordsTheRun) {
+  FightScene fight;
+  fight.game.StepSeconds(1.2);
+  EquippedItemOf(0).baseStats.at(1) = 3;
+  fight.PostKill(2.0f, 2);
+  const int wallet = EconomyManager::GetInstance()->souls;
+  ASSERT_EQ(fight.run().soulsGained, 12);
+  ASSERT_EQ(fight.savedSouls(), 0) << "kills are credited, not saved";
+  ASSERT_EQ(fight.director().numberOfWaves, 1) << "mastery 0 and the first wave";
+
+  fight.KillHero();
+  EXPECT_EQ(fight.savedSouls(), wallet);
+  EXPECT_EQ(SetupManager::S().lastScore, 16);
+  EXPECT_EQ(SetupManager::S().tempHighScore, 16) << "no social id: the pending best";
+  EXPECT_EQ(fight.director().speed, 0.0f);
+  // One wave from mastery 0 keeps it (d = 0 is neither below 0 nor above 0).
+  EXPECT_EQ(SetupManager::S().mastery, 0);
+  EXPECT_FALSE(fight.game.prefs().HasKey("mastery")) << "an unchanged mastery is not saved";
+
+  fight.game.StepSeconds(1.9);
+  EXPECT_FALSE(fight.run().gameOverPopUp->isOpen);
+  fight.game.StepSeconds(0.2);
+  EXPECT_TRUE(fight.run().gameOverPopUp->isOpen);
+  EXPECT_FALSE(fight.run().hudPopUp->isOpen);
+
+  // A second death message changes nothing, and the open popup credits nothing more.
+  ObserverCenter::GetInstance()->PostMessage("OnPlayerKilled", 0);
+  fight.game.StepSeconds(3);
+  EXPECT_EQ(EconomyManager::GetInstance()->souls, wallet);
+  EXPECT_EQ(fight.savedSouls(), wallet);
+  EXPECT_EQ(fight.run().soulsGained, 12);
+}
+
+TEST(SurvivalRun, WithASocialIdTheScoreRaisesTheDailyBest) {
+  FightScene fight({}, Figures::None);
+  SetupManager::S().socialId = "player-1";
+  SetupManager::S().dailyHighScore = 10;
+  std::vector<int> posted;
+  Seams().sendNewScore = [&posted](int score) { posted.push_back(score); };
+  fight.PostKill(3.0f, 2);
+  fight.KillHero();
+  EXPECT_EQ(posted, std::vector<int>{24});
+  EXPECT_EQ(SetupManager::S().dailyHighScore, 24);
+  EXPECT_EQ(SetupManager::S().tempHighScore, 0);
+}
+
+TEST(SurvivalRun, TheBestScoreAchievementIsTheHighestBelowTheScore) {
+  FightScene fight({}, Figures::None);
+  const auto& list = SetupManager::S().data->achievementCategories[0].achievements;
+  ASSERT_GE(list.size(), 3u);
+  fight.run().score = list[1].amount;  // equal: not completed
+  fight.run().CheckScoreAchievements();
+  EXPECT_TRUE(list[0].achieved);
+  EXPECT_FALSE(list[1].achieved);
+  fight.run().score = list[1].amount + 1;
+  fight.run().CheckScoreAchievements();
+  EXPECT_TRUE(list[1].achieved);
+  EXPECT_FALSE(list[2].achieved);
+}
+
+TEST(SurvivalRun, ScreenButtonsLoadTheirScenesWhileNoLoaderIsBound) {
+  struct Case {
+    const char* method;
+    int position;
+  };
+  for (Case c : {Case{"ItemsClicked", 2}, Case{"PacksClicked", 5}, Case{"SurvivalClicked", 3},
+                 Case{"BackToMainMenu", 1}}) {
+    SCOPED_TRACE(c.method);
+    FightScene fight({}, Figures::None);
+    fight.engine().SetTimeScale(0);
+    fight.run().CallMethod(c.method, {});
+    fight.game.Step();
+    EXPECT_EQ(fight.engine().activeScene(), c.position);
+    EXPECT_EQ(fight.engine().timeScale(), 1.0f);
+  }
+}
+
+// Leaving the fight while a move holds it: the slow-motion loop must not follow into the menus
+// and the dimmed screen must clear.
+TEST(SurvivalRun, LeavingDuringSlowedTimeStopsItsLoopAndLiftsTheTint) {
+  for (bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block" : "slowed time");
+    FightScene fight;
+    fight.game.StepSeconds(1.2);
+    CharacterController& hero = fight.hero();
+    AudioManager& audio = *AudioManager::instance();
+    if (block) {
+      hero.hatBlockChance = 100;
+      hero.GotHit(1, nullptr);
+      ASSERT_TRUE(hero.blockState);
+    } else {
+      hero.slowTimeProcTime = -1;
+      hero.lightningProcTime = 1e6f;
+      EquippedItemOf(0).baseStats.at(3) = 20;
+      ASSERT_TRUE(hero.CheckProcs());
+      ASSERT_TRUE(hero.timeSlowed);
+      ASSERT_TRUE(audio.effect2Source->isPlaying());
+    }
+    // Before the move's own moment (the block's counter lifts the tint itself).
+    fight.game.StepSeconds(0.2);
+    ASSERT_GT(FadeManager::instance()->alpha(), 0.0f);
+    auto* device = engine::AudioSource::NullDevice(fight.engine());
+    ASSERT_NE(device, nullptr);
+    device->ClearHistory();
+
+    fight.run().BackToMainMenu();
+    fight.game.Step();
+    ASSERT_EQ(CharacterController::player(), nullptr);
+    EXPECT_FALSE(audio.effect2Source->isPlaying());
+    EXPECT_FALSE(audio.effect2Source->loop());
+    for (const auto& record : device->History())
+      EXPECT_NE(record.clip, audio.slowEnd->Name()) << "the slowdown did not end, the fight did";
+    fight.game.StepSeconds(1);
+    EXPECT_LE(FadeManager::instance()->alpha(), 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,96 @@
+#include "ui/settings_menu.h"
+
+#include <string>
+
+#include "combat/audio_manager.h"
+#include "foundation/input_manager.h"
+#include "foundation/service_seams.h"
+#include "foundation/setup_manager.h"
+#include "foundation/translator.h"
+
+namespace game {
+
+namespace {
+
+void SetLabel(const engine::Ref<engine::Text>& label, std::string_view key, bool on) {
+  if (engine::Text* text = label.get())
+    text->text =
+        Translator::TranslateText(key) + " " + Translator::TranslateText(on ? "on" : "off");
+}
+
+void SetInputReaderShown(bool shown) {
+  if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(shown);
+}
+
+}  // namespace
+
+void SettingsMenu::Open() {
+  PopUp::Open();
+  SetInputReaderShown(false);
+  engine().SetTimeScale(0);
+  updateSound();
+  updateMusic();
+  updateRangeMarkers();
+  updateBlood();
+}
+
+void SettingsMenu::Close() {
+  PopUp::Close();
+  SetInputReaderShown(true);
+  engine().SetTimeScale(1);
+}
+
+void SettingsMenu::toggleSound() {
+  if (AudioManager* audio = AudioManager::instance()) audio->toggleSound();
+  updateSound();
+}
+
+void SettingsMenu::toggleMusic() {
+  if (AudioManager* audio = AudioManager::instance()) audio->toggleMusic();
+  updateMusic();
+}
+
+void SettingsMenu::toggleRangeMarkers() {
+  SetupManager::ToggleRangeMarkers();
+  updateRangeMarkers();
+}
+
+void SettingsMenu::toggleBlood() {
+  SetupManager::ToggleBlood();
+  updateBlood();
+}
+
+void SettingsMenu::RestorePurchases() {
+  RequestPurchaseRestore();
+}
+
+void SettingsMenu::updateSound() {
+  const AudioManager* audio = AudioManager::instance();
+  SetLabel(sound, "sound", audio && audio->soundOn);
+}
+
+void SettingsMenu::updateMusic() {
+  const AudioManager* audio = AudioManager::instance();
+  SetLabel(music, "music", audio && audio->musicOn);
+}
+
+void SettingsMenu::updateRangeMarkers() {
+  SetLabel(rangeMarkers, "rangeMarkers", SetupManager::S().isRangeMarkersOn);
+}
+
+void SettingsMenu::updateBlood() {
+  SetLabel(blood, "realisticBlood", SetupManager::S().isBloodRed);
+}
+
+bool SettingsMenu::CallMethod(std::string_view name, const std::any& arg) {
+  static const engine::MethodTable<SettingsMenu> table(
+      engine::Method("Open", &SettingsMenu::Open), engine::Method("Close", &SettingsMenu::Close),
+      engine::Method("toggleSound", &SettingsMenu::toggleSound),
+      engine::Method("toggleMusic", &SettingsMenu::toggleMusic),
+      engine::Method("toggleRangeMarkers", &SettingsMenu::toggleRangeMarkers),
+      engine::Method("toggleBlood", &SettingsMenu::toggleBlood),
+      engine::Method("RestorePurchases", &SettingsMenu::RestorePurchases));
+  return table.Call(*this, name, arg) || PopUp::CallMethod(name, arg);
+}
+
+}  // namespace game

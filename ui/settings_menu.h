@@ -1,0 +1,43 @@
+#pragma once
+// The settings popup. It pauses the game while it is open (time scale 0, no taps reach the
+// fight) and toggles sound, music, the range markers and realistic blood, each with a label that
+// says "on" or "off". In a run it is the pause menu; its resume button closes it and its leave
+// button is bound to the run's way back to the main menu.
+
+#include <any>
+#include <string_view>
+
+#include "engine/handle.h"
+#include "ui/pop_up.h"
+
+namespace game {
+
+class SettingsMenu : public PopUp {
+ public:
+  // The four toggle labels (scene content).
+  engine::Ref<engine::Text> sound;
+  engine::Ref<engine::Text> music;
+  engine::Ref<engine::Text> rangeMarkers;
+  engine::Ref<engine::Text> blood;
+
+  // Opens the popup, hides the input reader, stops time and refreshes the labels.
+  void Open() override;
+  // Closes the popup, shows the input reader again and lets time run at 1.
+  void Close() override;
+
+  void toggleSound();
+  void toggleMusic();
+  void toggleRangeMarkers();
+  void toggleBlood();
+  // Asks the store to restore earlier purchases.
+  void RestorePurchases();
+
+  void updateSound();
+  void updateMusic();
+  void updateRangeMarkers();
+  void updateBlood();
+
+  bool CallMethod(std::string_view name, const std::any& arg) override;
+};
+
+}  // namespace game
