@@ -133,23 +133,27 @@ TEST_F(FighterPictureTest, TheHeroStrikesWithALightningBlade) {
 }
 
 TEST_F(FighterPictureTest, TheHeroWearsALongCape) {
+  // The cape runs from deep purple at the neck to gold at its hem.
   Equip({"polearm3", "hat2", "bracelet1", "cape7", "skin3"});
   FighterFigure hero = Hero({0, -1.0f, 0});
   camera->orthographicSize = 1.35f;
   camera->transform().localPosition = {0.0f, 0, -10};
+  // At rest it hangs down the back, below the shoulders.
+  game.StepSeconds(1.5);
+  Frame("figure_cape_rest.png");
+  auto capeColour = [](engine::Color c) {
+    return (c.r > 0.25f && c.b > 0.3f && c.g < 0.2f) || (c.r > 0.6f && c.g > 0.45f && c.b < 0.35f);
+  };
+  EXPECT_GT(Count({-0.7f, -0.2f}, {-0.12f, 0.6f}, capeColour), 800) << "down the back";
+  EXPECT_LT(Count({-2.0f, -0.2f}, {-0.9f, 0.6f}, capeColour), 20) << "not blown out behind";
   // A few steps of a run to the right: the cape streams out behind.
-  game.StepSeconds(1.0);
   for (int i = 0; i < 12; ++i) {
     hero.root->transform().localPosition.x += 0.05f;
     game.Step();
   }
   Frame("figure_cape.png");
-  // The cape runs from deep purple at the neck to gold at its hem.
-  auto purple = [](engine::Color c) {
-    return (c.r > 0.25f && c.b > 0.3f && c.g < 0.2f) || (c.r > 0.6f && c.g > 0.45f && c.b < 0.35f);
-  };
   const float x = hero.root->transform().position().x;
-  EXPECT_GT(Count({x - 1.2f, -0.4f}, {x - 0.05f, 0.8f}, purple), 1500) << "behind the back";
+  EXPECT_GT(Count({x - 1.2f, -0.4f}, {x - 0.05f, 0.8f}, capeColour), 1500) << "behind the back";
 }
 
 TEST_F(FighterPictureTest, TheStreetAtTheFightsScale) {
