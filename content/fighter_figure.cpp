@@ -18,11 +18,12 @@ engine::ObjectRef AddTrail(engine::Engine& e, engine::GameObject& parent, const 
   engine::GameObject& trail = e.CreateObject(name, &parent);
   engine::GameObject& tip = e.CreateObject(std::string(name) + "Tip", &trail);
   auto& t = tip.AddComponent<engine::TrailRenderer>();
-  t.time = 0.16f;
-  t.startWidth = 0.2f;
-  t.endWidth = 0.02f;
-  t.startColor = engine::Color(0.85f, 0.92f, 1.0f, 0.75f);
-  t.endColor = engine::Color(0.5f, 0.7f, 1.0f, 0.0f);
+  // A slash: the band the outer part of the weapon sweeps, narrowing towards the tip as it fades.
+  t.time = 0.14f;
+  t.sweep = 0.55f;
+  t.sweepEnd = 0.15f;
+  t.startColor = engine::Color(0.9f, 0.95f, 1.0f, 0.85f);
+  t.endColor = engine::Color(0.45f, 0.65f, 1.0f, 0.0f);
   t.blend = engine::BlendMode::Additive;
   t.sortingLayer = sortingLayer;
   t.orderInLayer = order;

@@ -116,6 +116,34 @@ TEST(TrailRendererTest, SamplesLiveForTheirTimeAndFadeFromTheObject) {
   EXPECT_EQ(trail.SampleCount(), 1);
 }
 
+TEST(TrailRendererTest, ASweepSpansFromTheTipTowardsTheGripAndCurvesBetweenSamples) {
+  Engine e(Engine::Options{});
+  auto& trail = e.CreateObject("Tip").AddComponent<TrailRenderer>();
+  trail.time = 1;
+  trail.sweep = 0.5f;
+  trail.sweepEnd = 0.1f;
+  // A blade of length 1 turning a quarter circle around its grip at the origin, in 3 frames.
+  for (int i = 0; i <= 3; ++i) {
+    const float a = kPi / 2 * i / 3;
+    trail.Sample({std::cos(a), std::sin(a)}, i * 0.1);
+  }
+  GeometryBuilder g;
+  trail.BuildGeometry(Affine2::Identity(), 0.3, g);
+  // The newest edge runs from the tip (radius 1) half way to the grip, faded out inside.
+  ASSERT_GE(g.vertices.size(), 4u);
+  EXPECT_NEAR(g.vertices[0].position.Length(), 1, 1e-4f);
+  EXPECT_NEAR(g.vertices[1].position.Length(), 0.5f, 1e-4f);
+  EXPECT_GT(g.vertices[0].color.a, 0.9f);
+  EXPECT_EQ(g.vertices[1].color.a, 0);
+  // Between samples the outer edge follows the arc instead of cutting across it.
+  const size_t points = g.vertices.size() / 2;
+  EXPECT_EQ(points, 3 * TrailRenderer::kSmoothing + 1);
+  for (size_t i = 0; i < points; ++i)
+    EXPECT_NEAR(g.vertices[2 * i].position.Length(), 1, 0.02f) << i;
+  // The oldest edge, 0.3 s old, reaches 0.5 → 0.1 three tenths of the way: 0.38 inwards.
+  EXPECT_NEAR(g.vertices.back().position.Length(), 1 - 0.38f, 1e-3f);
+}
+
 TEST(TrailRendererTest, AFullRingKeepsTheNewestSamples) {
   Engine e(Engine::Options{});
   auto& trail = e.CreateObject("Tip").AddComponent<TrailRenderer>();

@@ -291,7 +291,8 @@ def r4(v):
 
 def capsule(start, length, thick, color, y=0.0, rotation=0.0):
     """A limb segment from `start` along the bone, `length` long."""
-    d = {"type": "capsule", "x": r4(start + length / 2), "width": r4(length), "height": r4(thick), "color": color}
+    d = {"type": "capsule", "x": r4(start + length / 2), "width": r4(length), "height": r4(thick),
+         "color": color, "segments": 16}
     if y:
         d["y"] = r4(y)
     if rotation:
@@ -299,7 +300,7 @@ def capsule(start, length, thick, color, y=0.0, rotation=0.0):
     return d
 
 
-def ellipse(x, y, w, h, color, rotation=0.0, segments=28):
+def ellipse(x, y, w, h, color, rotation=0.0, segments=22):
     d = {"type": "ellipse", "x": r4(x), "y": r4(y), "width": r4(w), "height": r4(h)}
     d["color"] = color
     if rotation:
@@ -315,7 +316,7 @@ def round_rect(x, y, w, h, color, radius=None, rotation=0.0):
         d["radius"] = r4(radius)
     if rotation:
         d["rotation"] = r4(rotation)
-    d["segments"] = 24
+    d["segments"] = 16
     return d
 
 
