@@ -1,16 +1,12 @@
 // One dressed hero per frame on the real rig (assets/Skeletons/Fighter.json): advance the
 // animation state, pose the skeleton, rebuild its world transforms and paint it (outfit mask,
 // weapon material, lightning glow strips) into its two draw lists. Every allocation made after
-// the warm-up is counted through the global operator new below and reported as allocs/frame
+// the warm-up is counted (allocation_counter.h) and reported as allocs/frame
 // (the target is zero).
 
-// The replacement operators below pair malloc with free; GCC sees the standard operator new
-// inlined into allocator code and wrongly reports the pair as mismatched.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 #include <benchmark/benchmark.h>
+
+#include "allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -21,31 +17,6 @@
 #include "skeleton/figure_paint.h"
 #include "skeleton/skeleton_animation.h"
 #include "skeleton/skeleton_data.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -98,12 +69,12 @@ void BM_DressedHeroIdleFrame(benchmark::State& state) {
   DressedHero h("sword4");
   h.anim.State().SetAnimation(0, "SwordIdle0", true);
   h.Frame();  // the first frame grows the buffers
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     h.Frame();
     benchmark::DoNotOptimize(h.base.vertices.data());
   }
-  Report(state, h, g_allocations.load() - before);
+  Report(state, h, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_DressedHeroIdleFrame);
 
@@ -128,12 +99,12 @@ void BM_DressedHeroFightingFrame(benchmark::State& state) {
     ++frame;
   };
   for (int i = 0; i < 300; ++i) step();  // the entry pool grows to its working size
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     step();
     benchmark::DoNotOptimize(h.base.vertices.data());
   }
-  Report(state, h, g_allocations.load() - before);
+  Report(state, h, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_DressedHeroFightingFrame);
 

@@ -1,14 +1,10 @@
 // One fighter per frame: advance the animation state, pose the skeleton, rebuild its world
 // transforms and build its draw list. Every allocation made after the first frame is counted
-// through the global operator new below and reported as allocs/frame (the target is zero).
-
-// The replacement operators below pair malloc with free; GCC sees the standard operator new
-// inlined into allocator code and wrongly reports the pair as mismatched.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+// (allocation_counter.h) and reported as allocs/frame (the target is zero).
 
 #include <benchmark/benchmark.h>
+
+#include "allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -17,31 +13,6 @@
 #include "skeleton/humanoid_fixture.h"
 #include "skeleton/skeleton_animation.h"
 #include "skeleton/skeleton_mesh.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -78,12 +49,12 @@ void Report(benchmark::State& state, const Figure& f, long long allocations) {
 void BM_RunningFigureFrame(benchmark::State& state) {
   Figure f;
   f.Frame();  // the first frame grows the buffers
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     f.Frame();
     benchmark::DoNotOptimize(f.list.vertices.data());
   }
-  Report(state, f, g_allocations.load() - before);
+  Report(state, f, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_RunningFigureFrame);
 
@@ -103,7 +74,7 @@ void BM_FightingFigureFrame(benchmark::State& state) {
     f.Frame();
   }
   long long frame = 0;
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) {
     if (frame % 24 == 0) strike();
     if (frame % 72 == 0) s.SetAnimation(1, "SwordAttack0_0", false);
@@ -111,18 +82,18 @@ void BM_FightingFigureFrame(benchmark::State& state) {
     ++frame;
     benchmark::DoNotOptimize(f.list.vertices.data());
   }
-  Report(state, f, g_allocations.load() - before);
+  Report(state, f, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_FightingFigureFrame);
 
 // Loading the rig (JSON reading and cutting shapes into triangles), for scale.
 void BM_LoadHumanoid(benchmark::State& state) {
   const std::string json = testing::HumanoidJson();
-  const long long before = g_allocations.load();
+  const long long before = bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(ParseSkeletonData(json, "Humanoid.json"));
   // Shows that the counter sees allocations at all.
   state.counters["allocs/load"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadHumanoid)->Unit(benchmark::kMicrosecond);
 

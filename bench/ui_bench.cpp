@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -17,31 +19,6 @@
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -103,7 +80,8 @@ void Report(benchmark::State& state, engine::RenderDevice& device, uint64_t rast
   state.counters["draw_calls_per_frame"] =
       static_cast<double>(device.Stats().drawCalls - draws0) / n;
   if (withAllocs)
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - allocs0) / n;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - allocs0) / n;
 }
 
 void BM_BareClearAndPresent(benchmark::State& state) {
@@ -130,7 +108,7 @@ void BM_FullScreenOfInterface(benchmark::State& state) {
   b.BuildScreen(static_cast<int>(state.range(0)));
   engine::DrawSystem::DrawFrame(*b.engine, *b.device);  // warm-up: pictures and texts made once
   const uint64_t r0 = b.device->Stats().textRasterizations, d0 = b.device->Stats().drawCalls;
-  const long long a0 = g_allocations.load();
+  const long long a0 = bench::AllocationCount();
   for (auto _ : state) engine::DrawSystem::DrawFrame(*b.engine, *b.device);
   Report(state, *b.device, r0, d0, a0, true);
 }
@@ -147,7 +125,7 @@ void BM_FullScreenStepAndDraw(benchmark::State& state) {
   b.BuildScreen();
   engine::DrawSystem::DrawFrame(*b.engine, *b.device);
   const uint64_t r0 = b.device->Stats().textRasterizations, d0 = b.device->Stats().drawCalls;
-  const long long a0 = g_allocations.load();
+  const long long a0 = bench::AllocationCount();
   for (auto _ : state) {
     b.engine->Step(1.0f / 60);
     engine::DrawSystem::DrawFrame(*b.engine, *b.device);
@@ -163,7 +141,7 @@ void BM_FullScreenNullDevice(benchmark::State& state) {
   auto null = engine::CreateNullRenderDevice({b.engine->resources().root(), {}, false});
   engine::DrawSystem::DrawFrame(*b.engine, *null);
   const uint64_t r0 = null->Stats().textRasterizations, d0 = null->Stats().drawCalls;
-  const long long a0 = g_allocations.load();
+  const long long a0 = bench::AllocationCount();
   for (auto _ : state) engine::DrawSystem::DrawFrame(*b.engine, *null);
   Report(state, *null, r0, d0, a0, true);
 }
