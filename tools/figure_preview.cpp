@@ -1,11 +1,7 @@
 // Renders fighters into a PNG contact sheet, headless, through the game's own skeleton runtime,
 // figure painter and drawing device: one row per animation, sampled at evenly spaced times.
 //
-// Build (after building the project in build-rel):
-//   g++ -std=c++20 -O2 -Iengine/include -Iskeleton/include tools/figure_preview.cpp \
-//       build-rel/libskeleton.a build-rel/libengine.a \
-//       $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf fontconfig) -lsqlite3 -lcurl \
-//       -licuuc -licui18n -o /tmp/figure_preview
+// Built with the project: the target figure_preview (for example build/tools/figure_preview).
 // Use:
 //   figure_preview [-o sheet.png] [--skeleton Fighter] [--skin sword1] [--hat hat4]
 //                  [--bracelet bracelet2] [--mask Textures/skin3 | --mask-color RRGGBB]

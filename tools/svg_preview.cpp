@@ -1,7 +1,7 @@
 // Renders SVG pictures through SDL2_image's own loader (the one the game uses) into one PNG
 // contact sheet, so that artwork is judged as the game will rasterise it.
 //
-// Build: g++ -std=c++20 -O2 tools/svg_preview.cpp $(pkg-config --cflags --libs sdl2 SDL2_image)
+// Built with the project: the target svg_preview (for example build/tools/svg_preview).
 //            -o /tmp/svg_preview
 // Use:   svg_preview [-o sheet.png] [--cell N] [--cols N] [--bg RRGGBB] [--checker] [--native]
 //                    file.svg...
