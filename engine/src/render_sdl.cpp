@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "window_sdl.h"
 
 namespace engine {
@@ -458,12 +462,41 @@ class SdlRenderDevice final : public RenderDevice {
         std::fill_n(row, width, s.argb);
         break;
       case Solid::Over:
-        for (int x = 0; x < width; ++x) row[x] = Over(row[x], s.srcRB, s.srcG, s.ia);
+        OverSpan(row, width, s);
         break;
       case Solid::Add:
         for (int x = 0; x < width; ++x) row[x] = Add(row[x], s.r, s.g, s.b);
         break;
     }
+  }
+
+  // A translucent colour over a span (a popup's backdrop covers the screen): four pixels at a
+  // time in 16-bit lanes where the machine has them, the same sums as Over either way.
+  static void OverSpan(uint32_t* __restrict row, const int width, const Solid& s) {
+    const uint32_t srcRB = s.srcRB, srcG = s.srcG, ia = s.ia;
+    int x = 0;
+#if defined(__SSE2__)
+    // Per channel: source·a + 128 in B, G, R order (0 for alpha, which is set to opaque).
+    const __m128i source = _mm_set_epi16(
+        0, static_cast<short>((srcRB >> 16) + 128), static_cast<short>((srcG >> 8) + 128),
+        static_cast<short>((srcRB & 0xFFFFu) + 128), 0, static_cast<short>((srcRB >> 16) + 128),
+        static_cast<short>((srcG >> 8) + 128), static_cast<short>((srcRB & 0xFFFFu) + 128));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(ia));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i d) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, inverse), source);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                       _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+#endif
+    for (; x < width; ++x) row[x] = Over(row[x], srcRB, srcG, ia);
   }
 
   void FillDirect(SDL_Rect dst, SDL_Color c) {
@@ -488,17 +521,29 @@ class SdlRenderDevice final : public RenderDevice {
     if (!(p2.y > p0.y)) return;
     SDL_Rect area{0, 0, target_->w, target_->h};
     if (!ClipToTarget(area)) return;
+    // Wholly beside the target (a fighter walking in from off screen): nothing to fill. A pixel
+    // of margin, as the spans below are found with rounding of their own.
+    const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+    if (maxX < static_cast<float>(area.x) - 1 || minX > static_cast<float>(area.x + area.w) + 1) {
+      return;
+    }
     const int rowStart = std::max(area.y, static_cast<int>(std::ceil(p0.y - 0.5f)));
     const int rowEnd = std::min(area.y + area.h, static_cast<int>(std::ceil(p2.y - 0.5f)));
     if (rowStart >= rowEnd) return;
-    auto edgeX = [](SDL_FPoint from, SDL_FPoint to, float y) {
-      return from.x + (to.x - from.x) * ((y - from.y) / (to.y - from.y));
+    // Each edge's slope once, from its upper end: an edge shared by two triangles has the same
+    // ends, in the same order, in both, so both find the same x on every row.
+    struct Edge {
+      float x, y, slope;
+      Edge(SDL_FPoint from, SDL_FPoint to)
+          : x(from.x), y(from.y), slope(to.y > from.y ? (to.x - from.x) / (to.y - from.y) : 0) {}
+      float At(float yc) const { return x + slope * (yc - y); }
     };
+    const Edge longEdge(p0, p2), upper(p0, p1), lower(p1, p2);
     SDL_RenderFlush(r_);
     for (int y = rowStart; y < rowEnd; ++y) {
       const float yc = static_cast<float>(y) + 0.5f;
-      float xl = edgeX(p0, p2, yc);
-      float xr = yc < p1.y ? edgeX(p0, p1, yc) : edgeX(p1, p2, yc);
+      float xl = longEdge.At(yc);
+      float xr = yc < p1.y ? upper.At(yc) : lower.At(yc);
       if (xl > xr) std::swap(xl, xr);
       const int x0 = std::max(area.x, static_cast<int>(std::ceil(xl - 0.5f)));
       const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(xr - 0.5f)));

@@ -566,6 +566,57 @@ TEST(SdlRenderTest, PicturesCopiedAtTheirSizeMatchTheTrianglePath) {
   }
 }
 
+TEST(SdlRenderTest, TranslucentRectanglesBlendEveryPixelByTheSameSum) {
+  // A backdrop is blended several pixels at a time; an odd width leaves a ragged end as well,
+  // and stripes of different colours under it show a pixel blended with its neighbour's.
+  struct BlendCase {
+    const char* name;
+    Color background, color;
+  };
+  const BlendCase cases[] = {
+      {"dark glass over blue", Color::FromBytes(10, 40, 200), Color::FromBytes(0, 0, 0, 140)},
+      {"nearly clear", Color::FromBytes(250, 128, 3), Color::FromBytes(255, 255, 255, 1)},
+      {"nearly opaque", Color::FromBytes(0, 255, 77), Color::FromBytes(200, 17, 255, 254)},
+      {"white on white", Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255, 99)},
+  };
+  Screen screen(192, 108);
+  ASSERT_NE(screen.device, nullptr);
+  RenderDevice& d = *screen.device;
+  const Letterbox& box = d.CurrentLetterbox();
+  for (const BlendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.BeginFrame(c.background);
+    for (int i = 0; i < 40; i += 2) {
+      const auto k = static_cast<uint8_t>(i * 6);
+      d.DrawRect({20.0f + i * 10, 100, 10, 500}, Color::FromBytes(k, 255 - k, k / 2));
+    }
+    auto under = d.ReadPixels();
+    d.DrawRect({30, 100, 370, 500}, c.color);  // 37 × 50 output pixels
+    auto image = d.ReadPixels();
+    ASSERT_TRUE(under.has_value() && image.has_value());
+    d.EndFrame();
+    const float a = std::round(c.color.a * 255);
+    auto mix = [&](float s, float t) {
+      return std::round((std::round(s * 255) * a + std::round(t * 255) * (255 - a)) / 255) / 255;
+    };
+    int differing = 0, blended = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const Vec2 p = box.OutputToDesign({x + 0.5f, y + 0.5f});
+        const bool inside = p.x > 30 && p.x < 400 && p.y > 100 && p.y < 600;
+        const Color before = under->At(x, y);
+        const Color expected = inside ? Color(mix(c.color.r, before.r), mix(c.color.g, before.g),
+                                              mix(c.color.b, before.b), 1)
+                                      : before;
+        if (inside) ++blended;
+        if (!Near(image->At(x, y), expected, 1.5f / 255)) ++differing;
+      }
+    }
+    EXPECT_EQ(blended, 37 * 50);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(NullRenderTest, CountsWhatItIsGivenAndHasNoPixels) {
   std::vector<std::string> log;
   RenderConfig config;
