@@ -121,6 +121,21 @@ void BM_UiFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMillisecond);
 
+// Three popups open over one another, each dimming the whole screen behind it.
+void BM_PopupBackdrops(benchmark::State& state) {
+  Screen& s = TheScreen();
+  if (!s.device) {
+    state.SkipWithError("no offscreen window");
+    return;
+  }
+  for (auto _ : state) {
+    s.device->BeginFrame(kBackground);
+    for (int i = 0; i < 3; ++i) s.device->DrawRect({0, 0, 1920, 1080}, Color(0, 0, 0, 0.6f));
+    s.device->EndFrame();
+  }
+}
+BENCHMARK(BM_PopupBackdrops)->Unit(benchmark::kMillisecond);
+
 // The same screen with every text different each frame: what it would cost without the cache.
 void BM_UiFrameTextChangesEveryFrame(benchmark::State& state) {
   Screen& s = TheScreen();

@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "window_sdl.h"
 
 namespace engine {
@@ -138,17 +142,49 @@ class SdlRenderDevice final : public RenderDevice {
  protected:
   void Submit(PictureId picture, Vec2 drawnSize, std::span<const Vertex> vertices,
               std::span<const int> indices) override {
-    SDL_Texture* texture = picture ? PictureTexture(picture, drawnSize) : nullptr;
-    SubmitTexture(texture, vertices, indices);
+    const DirectPixels* pixels = nullptr;
+    SDL_Texture* texture = picture ? PictureTexture(picture, drawnSize, &pixels) : nullptr;
+    SubmitTexture(texture, vertices, indices, pixels);
   }
 
  private:
-  // A text's pixels as 0xAARRGGBB with colour already times alpha, for CopyDirect.
+  // A text's or picture's pixels as 0xAARRGGBB with colour already times alpha, for
+  // CopyDirect. `opaque`: no pixel lets anything through, so a copy needs no blending.
   struct DirectPixels {
     int width = 0, height = 0;
     std::vector<uint32_t> premultiplied;
+    bool opaque = false;
     bool Empty() const { return premultiplied.empty(); }
   };
+  static void MarkOpaque(DirectPixels& pixels) {
+    pixels.opaque = std::all_of(pixels.premultiplied.begin(), pixels.premultiplied.end(),
+                                [](uint32_t p) { return (p >> 24) == 255; });
+  }
+  // A rasterised picture in the same form; empty when SDL cannot convert it.
+  static DirectPixels Premultiply(SDL_Surface* surface) {
+    DirectPixels out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return out;
+    if (SDL_LockSurface(argb) == 0) {
+      out.width = argb->w;
+      out.height = argb->h;
+      out.premultiplied.resize(static_cast<size_t>(argb->w) * argb->h);
+      for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+        uint32_t* to = &out.premultiplied[static_cast<size_t>(y) * argb->w];
+        for (int x = 0; x < argb->w; ++x) {
+          const uint32_t p = row[x], a = p >> 24;
+          to[x] = (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) |
+                  (Div255(((p >> 8) & 255) * a) << 8) | Div255((p & 255) * a);
+        }
+      }
+      SDL_UnlockSurface(argb);
+      MarkOpaque(out);
+    }
+    SDL_FreeSurface(argb);
+    return out;
+  }
   static DirectPixels Premultiply(const Image& image) {
     DirectPixels out;
     out.width = image.width;
@@ -166,6 +202,7 @@ class SdlRenderDevice final : public RenderDevice {
   struct TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    DirectPixels pixels;  // kept offscreen, where pictures drawn at their size are copied
   };
   struct TextEntry {
     std::string text;
@@ -335,10 +372,13 @@ class SdlRenderDevice final : public RenderDevice {
     src.y = static_cast<int>(std::lround(v0 * th));
     src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
-    if (target_ && pixels && flip == SDL_FLIP_NONE && src.w == dst.w && src.h == dst.h &&
+    // Shown at the size it was rasterised at, untinted: the picture's own pixels one to one
+    // (mirrored for a flip), which is what the rasteriser would pick texel by texel.
+    if (target_ && pixels && src.w == dst.w && src.h == dst.h && src.x >= 0 && src.y >= 0 &&
         src.x + src.w <= pixels->width && src.y + src.h <= pixels->height && c.r == 255 &&
         c.g == 255 && c.b == 255) {
-      CopyDirect(*pixels, src, dst, c.a);
+      CopyDirect(*pixels, src, dst, c.a, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                 (flip & SDL_FLIP_VERTICAL) != 0);
       return;
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -422,12 +462,41 @@ class SdlRenderDevice final : public RenderDevice {
         std::fill_n(row, width, s.argb);
         break;
       case Solid::Over:
-        for (int x = 0; x < width; ++x) row[x] = Over(row[x], s.srcRB, s.srcG, s.ia);
+        OverSpan(row, width, s);
         break;
       case Solid::Add:
         for (int x = 0; x < width; ++x) row[x] = Add(row[x], s.r, s.g, s.b);
         break;
     }
+  }
+
+  // A translucent colour over a span (a popup's backdrop covers the screen): four pixels at a
+  // time in 16-bit lanes where the machine has them, the same sums as Over either way.
+  static void OverSpan(uint32_t* __restrict row, const int width, const Solid& s) {
+    const uint32_t srcRB = s.srcRB, srcG = s.srcG, ia = s.ia;
+    int x = 0;
+#if defined(__SSE2__)
+    // Per channel: source·a + 128 in B, G, R order (0 for alpha, which is set to opaque).
+    const __m128i source = _mm_set_epi16(
+        0, static_cast<short>((srcRB >> 16) + 128), static_cast<short>((srcG >> 8) + 128),
+        static_cast<short>((srcRB & 0xFFFFu) + 128), 0, static_cast<short>((srcRB >> 16) + 128),
+        static_cast<short>((srcG >> 8) + 128), static_cast<short>((srcRB & 0xFFFFu) + 128));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(ia));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i d) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, inverse), source);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                       _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+#endif
+    for (; x < width; ++x) row[x] = Over(row[x], srcRB, srcG, ia);
   }
 
   void FillDirect(SDL_Rect dst, SDL_Color c) {
@@ -452,17 +521,29 @@ class SdlRenderDevice final : public RenderDevice {
     if (!(p2.y > p0.y)) return;
     SDL_Rect area{0, 0, target_->w, target_->h};
     if (!ClipToTarget(area)) return;
+    // Wholly beside the target (a fighter walking in from off screen): nothing to fill. A pixel
+    // of margin, as the spans below are found with rounding of their own.
+    const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+    if (maxX < static_cast<float>(area.x) - 1 || minX > static_cast<float>(area.x + area.w) + 1) {
+      return;
+    }
     const int rowStart = std::max(area.y, static_cast<int>(std::ceil(p0.y - 0.5f)));
     const int rowEnd = std::min(area.y + area.h, static_cast<int>(std::ceil(p2.y - 0.5f)));
     if (rowStart >= rowEnd) return;
-    auto edgeX = [](SDL_FPoint from, SDL_FPoint to, float y) {
-      return from.x + (to.x - from.x) * ((y - from.y) / (to.y - from.y));
+    // Each edge's slope once, from its upper end: an edge shared by two triangles has the same
+    // ends, in the same order, in both, so both find the same x on every row.
+    struct Edge {
+      float x, y, slope;
+      Edge(SDL_FPoint from, SDL_FPoint to)
+          : x(from.x), y(from.y), slope(to.y > from.y ? (to.x - from.x) / (to.y - from.y) : 0) {}
+      float At(float yc) const { return x + slope * (yc - y); }
     };
+    const Edge longEdge(p0, p2), upper(p0, p1), lower(p1, p2);
     SDL_RenderFlush(r_);
     for (int y = rowStart; y < rowEnd; ++y) {
       const float yc = static_cast<float>(y) + 0.5f;
-      float xl = edgeX(p0, p2, yc);
-      float xr = yc < p1.y ? edgeX(p0, p1, yc) : edgeX(p1, p2, yc);
+      float xl = longEdge.At(yc);
+      float xr = yc < p1.y ? upper.At(yc) : lower.At(yc);
       if (xl > xr) std::swap(xl, xr);
       const int x0 = std::max(area.x, static_cast<int>(std::ceil(xl - 0.5f)));
       const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(xr - 0.5f)));
@@ -470,21 +551,32 @@ class SdlRenderDevice final : public RenderDevice {
     }
   }
 
-  // Premultiplied pixels of a text, copied one to one with an opacity over the target.
-  void CopyDirect(const DirectPixels& image, SDL_Rect src, SDL_Rect dst, uint8_t opacity) {
+  // Premultiplied pixels of a text or picture, copied one to one (mirrored by the flips) with
+  // an opacity over the target.
+  void CopyDirect(const DirectPixels& image, SDL_Rect src, SDL_Rect dst, uint8_t opacity,
+                  bool flipX = false, bool flipY = false) {
     SDL_Rect clipped = dst;
     if (!ClipToTarget(clipped) || opacity == 0) return;
-    src.x += clipped.x - dst.x;
-    src.y += clipped.y - dst.y;
+    const int dx = clipped.x - dst.x, dy = clipped.y - dst.y;
     SDL_RenderFlush(r_);
     const bool additive = CurrentBlendMode() == BlendMode::Additive;
     const uint32_t o = opacity;
     const int width = clipped.w, height = clipped.h;
+    // Source column of the first pixel drawn: from the left, or from the right when mirrored.
+    const int firstColumn = flipX ? src.x + src.w - 1 - dx : src.x + dx;
+    if (flipX) mirrored_.resize(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
       uint32_t* row = TargetRow(clipped.y + y, clipped.x);
+      const int sourceRow = flipY ? src.y + src.h - 1 - (dy + y) : src.y + dy + y;
       const uint32_t* from =
-          &image.premultiplied[static_cast<size_t>(src.y + y) * image.width + src.x];
-      if (additive) {
+          &image.premultiplied[static_cast<size_t>(sourceRow) * image.width + firstColumn];
+      if (flipX) {
+        for (int x = 0; x < width; ++x) mirrored_[x] = from[-x];
+        from = mirrored_.data();
+      }
+      if (!additive && o == 255 && image.opaque) {
+        std::memcpy(row, from, static_cast<size_t>(width) * sizeof(uint32_t));
+      } else if (additive) {
         AddRow(row, from, width, o);
       } else if (o == 255) {
         OverRow(row, from, width);
@@ -557,7 +649,9 @@ class SdlRenderDevice final : public RenderDevice {
     return Fallback();
   }
 
-  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize) {
+  // `pixels`: set to the picture's own pixels when the device keeps them (offscreen).
+  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize, const DirectPixels** pixels) {
+    *pixels = nullptr;
     const PictureInfo& info = pictures_.Info(picture);
     if (info.kind == PictureKind::Missing) return Fallback();
     uint64_t key = static_cast<uint64_t>(picture.value) << 32;
@@ -583,6 +677,7 @@ class SdlRenderDevice final : public RenderDevice {
     auto it = pictureTextures_.find(key);
     if (it != pictureTextures_.end()) {
       it->second.lastUsed = frame_;
+      if (!it->second.pixels.Empty()) *pixels = &it->second.pixels;
       return it->second.texture;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(info.bytes.data(), static_cast<int>(info.bytes.size()));
@@ -594,11 +689,15 @@ class SdlRenderDevice final : public RenderDevice {
     }
     if (!surface) return Broken(picture, IMG_GetError());
     SDL_Texture* texture = SDL_CreateTextureFromSurface(r_, surface);
+    DirectPixels direct;
+    if (texture && target_) direct = Premultiply(surface);
     SDL_FreeSurface(surface);
     if (!texture) return Broken(picture, SDL_GetError());
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     stats_.pictureRasterizations++;
-    pictureTextures_[key] = {texture, frame_};
+    TextureEntry& entry = pictureTextures_[key];
+    entry = {texture, frame_, std::move(direct)};
+    if (!entry.pixels.Empty()) *pixels = &entry.pixels;
     return texture;
   }
 
@@ -639,6 +738,7 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Rect clipPixels_{0, 0, 0, 0};
   bool software_ = false;
   std::vector<SDL_Vertex> sdlVertices_;
+  std::vector<uint32_t> mirrored_;  // one mirrored source row for flipped copies
   std::optional<Rect> clip_;
   uint64_t frame_ = 0;
 };
@@ -680,7 +780,10 @@ void SdlRenderDevice::DrawText(std::string_view text, const TextStyle& style, Re
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
         fresh.width = pixels.width;
         fresh.height = pixels.height;
-        if (target_) fresh.pixels = Premultiply(pixels);
+        if (target_) {
+          fresh.pixels = Premultiply(pixels);
+          MarkOpaque(fresh.pixels);
+        }
       } else {
         Log(std::string("Text could not be drawn: ") + SDL_GetError());
       }

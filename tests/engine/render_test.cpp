@@ -484,6 +484,139 @@ TEST(SdlRenderTest, AdditiveBlendingBrightens) {
   EXPECT_TRUE(Near(image->At(40, 50), Color::FromBytes(100, 0, 128), 0.03f));
 }
 
+// Pictures shown at the size they were rasterised at are copied straight into the offscreen
+// target; they must come out as the triangle rasteriser draws the same picture, texel for texel.
+struct CopyCase {
+  const char* name;
+  const char* picture;
+  bool flipX, flipY;
+  BlendMode blend;
+  float opacity;
+};
+
+TEST(SdlRenderTest, PicturesCopiedAtTheirSizeMatchTheTrianglePath) {
+  TempDir dir;
+  fs::create_directories(dir.path / "Graphics" / "Test");
+  // Blocks of different colours in every corner, so that a mirror the wrong way shows.
+  auto write = [&](const char* name, const char* opacity) {
+    std::ofstream(dir.path / "Graphics" / "Test" / name)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">"
+           "<rect width=\"64\" height=\"32\" fill=\"#20c040\" fill-opacity=\""
+        << opacity
+        << "\"/><rect width=\"16\" height=\"8\" fill=\"#ff0000\"/>"
+           "<rect x=\"48\" width=\"16\" height=\"8\" fill=\"#0000ff\" fill-opacity=\"0.3\"/>"
+           "<rect y=\"24\" width=\"24\" height=\"8\" fill=\"#ffff00\"/></svg>";
+  };
+  write("Opaque.svg", "1");
+  write("Glass.svg", "0.5");
+  Screen screen(1920, 1080, dir.path);
+  ASSERT_NE(screen.device, nullptr);
+  RenderDevice& d = *screen.device;
+  const CopyCase cases[] = {
+      {"opaque", "Graphics/Test/Opaque", false, false, BlendMode::Alpha, 1},
+      {"opaque, mirrored", "Graphics/Test/Opaque", true, false, BlendMode::Alpha, 1},
+      {"opaque, upside down", "Graphics/Test/Opaque", false, true, BlendMode::Alpha, 1},
+      {"opaque, both flips, faded", "Graphics/Test/Opaque", true, true, BlendMode::Alpha, 0.6f},
+      {"translucent", "Graphics/Test/Glass", false, false, BlendMode::Alpha, 1},
+      {"translucent, mirrored, faded", "Graphics/Test/Glass", true, false, BlendMode::Alpha, 0.5f},
+      {"translucent, added", "Graphics/Test/Glass", false, true, BlendMode::Additive, 1},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureId id = d.FindPicture(c.picture);
+    d.BeginFrame(Color::FromBytes(90, 60, 120));
+    d.SetBlendMode(c.blend);
+    const Color tint(1, 1, 1, c.opacity);
+    // The quick way: an axis-aligned sprite on whole pixels, partly off the left edge.
+    SpriteDraw sprite;
+    sprite.picture = id;
+    sprite.transform = Affine2::Translation(-8, 100);
+    sprite.size = {64, 32};
+    sprite.pivot = {0, 0};
+    sprite.tint = tint;
+    sprite.flipX = c.flipX;
+    sprite.flipY = c.flipY;
+    d.DrawSprite(sprite);
+    // The same quad split along its other diagonal, which only the triangle path takes.
+    const float u0 = c.flipX ? 1 : 0, u1 = 1 - u0, v0 = c.flipY ? 0 : 1, v1 = 1 - v0;
+    const Vertex quad[4] = {{{292, 100}, tint, {u0, v0}},
+                            {{356, 100}, tint, {u1, v0}},
+                            {{356, 132}, tint, {u1, v1}},
+                            {{292, 132}, tint, {u0, v1}}};
+    const int split[6] = {0, 1, 3, 1, 2, 3};
+    d.DrawTriangles(id, quad, split);
+    d.SetBlendMode(BlendMode::Alpha);
+    auto image = d.ReadPixels();
+    ASSERT_TRUE(image.has_value());
+    d.EndFrame();
+    const Letterbox& box = d.CurrentLetterbox();
+    int differing = 0;
+    for (int y = 100; y < 132; ++y) {
+      for (int x = 0; x < 56; ++x) {
+        const Vec2 at{x + 0.5f, y + 0.5f};
+        const Color quick = Screen::At(*image, box, at);
+        const Color slow = Screen::At(*image, box, at + Vec2{300, 0});
+        if (!Near(quick, slow, 2.5f / 255)) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    // And the picture is there at all: its lower left (upper left once upside down) corner.
+    const Color corner = Screen::At(*image, box, {300.5f, c.flipY ? 131.5f : 100.5f});
+    EXPECT_FALSE(Near(corner, Color::FromBytes(90, 60, 120), 0.05f));
+  }
+}
+
+TEST(SdlRenderTest, TranslucentRectanglesBlendEveryPixelByTheSameSum) {
+  // A backdrop is blended several pixels at a time; an odd width leaves a ragged end as well,
+  // and stripes of different colours under it show a pixel blended with its neighbour's.
+  struct BlendCase {
+    const char* name;
+    Color background, color;
+  };
+  const BlendCase cases[] = {
+      {"dark glass over blue", Color::FromBytes(10, 40, 200), Color::FromBytes(0, 0, 0, 140)},
+      {"nearly clear", Color::FromBytes(250, 128, 3), Color::FromBytes(255, 255, 255, 1)},
+      {"nearly opaque", Color::FromBytes(0, 255, 77), Color::FromBytes(200, 17, 255, 254)},
+      {"white on white", Color::FromBytes(255, 255, 255), Color::FromBytes(255, 255, 255, 99)},
+  };
+  Screen screen(192, 108);
+  ASSERT_NE(screen.device, nullptr);
+  RenderDevice& d = *screen.device;
+  const Letterbox& box = d.CurrentLetterbox();
+  for (const BlendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.BeginFrame(c.background);
+    for (int i = 0; i < 40; i += 2) {
+      const auto k = static_cast<uint8_t>(i * 6);
+      d.DrawRect({20.0f + i * 10, 100, 10, 500}, Color::FromBytes(k, 255 - k, k / 2));
+    }
+    auto under = d.ReadPixels();
+    d.DrawRect({30, 100, 370, 500}, c.color);  // 37 × 50 output pixels
+    auto image = d.ReadPixels();
+    ASSERT_TRUE(under.has_value() && image.has_value());
+    d.EndFrame();
+    const float a = std::round(c.color.a * 255);
+    auto mix = [&](float s, float t) {
+      return std::round((std::round(s * 255) * a + std::round(t * 255) * (255 - a)) / 255) / 255;
+    };
+    int differing = 0, blended = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const Vec2 p = box.OutputToDesign({x + 0.5f, y + 0.5f});
+        const bool inside = p.x > 30 && p.x < 400 && p.y > 100 && p.y < 600;
+        const Color before = under->At(x, y);
+        const Color expected = inside ? Color(mix(c.color.r, before.r), mix(c.color.g, before.g),
+                                              mix(c.color.b, before.b), 1)
+                                      : before;
+        if (inside) ++blended;
+        if (!Near(image->At(x, y), expected, 1.5f / 255)) ++differing;
+      }
+    }
+    EXPECT_EQ(blended, 37 * 50);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(NullRenderTest, CountsWhatItIsGivenAndHasNoPixels) {
   std::vector<std::string> log;
   RenderConfig config;
