@@ -185,10 +185,15 @@ const BuyCase kBuyCases[] = {
      {{4, 0}, {4, 4}}},
     {"FourthCape", "cape4", {"cape1", "cape2"}, {}},
     {"FifthCape", "cape4", {"cape1", "cape2", "cape3"}, {{5, 0}}},
-    // Ten capes owned, but the last one bought completes the collection instead.
-    {"LastCape",
+    // Ten capes owned (the starter counts): the ten-cape achievement.
+    {"TenthCape",
      "cape9",
      {"cape1", "cape2", "cape3", "cape4", "cape5", "cape6", "cape7", "cape8"},
+     {{5, 1}}},
+    // Eleven owned, but the last one bought completes the collection instead.
+    {"LastCape",
+     "cape10",
+     {"cape1", "cape2", "cape3", "cape4", "cape5", "cape6", "cape7", "cape8", "cape9"},
      {{5, 2}}},
     {"NinthCape",
      "cape9",
