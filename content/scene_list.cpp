@@ -7,10 +7,13 @@
 namespace game {
 
 std::vector<engine::Engine::SceneBuilder> SceneList() {
-  // Screens that are not built yet are empty scenes; until the main menu exists its place
-  // shows the interface demo.
-  auto empty = [](engine::Engine&) {};
-  return {BuildOpeningScene, BuildUiDemoScene, empty, BuildFightScene, empty, empty, empty};
+  // Until the menus are built, the first screen stands at the main menu's place, and the
+  // screens still to come (items, packs, leaderboards) show it too, so that a button leading
+  // there never strands the player on an empty screen.
+  const engine::Engine::SceneBuilder firstScreen = BuildUiDemoScene;
+  const engine::Engine::SceneBuilder unused = [](engine::Engine&) {};
+  return {BuildOpeningScene, firstScreen, firstScreen, BuildFightScene, unused,
+          firstScreen,       firstScreen};
 }
 
 }  // namespace game

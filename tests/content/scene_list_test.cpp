@@ -63,3 +63,18 @@ TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneListTest, ScreensStillToComeNeverLeaveThePlayerOnAnEmptyScreen) {
+  game.Step(2);
+  for (int position : {2, 5, 6}) {
+    SCOPED_TRACE(position);
+    game.engine().LoadScene(position);
+    game.Step(2);
+    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "SurvivalClicked"), nullptr)
+        << "a way into a run is on screen";
+  }
+}
+
+}  // namespace
