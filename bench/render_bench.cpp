@@ -36,6 +36,13 @@ Screen& TheScreen() {
   return screen;
 }
 
+// False, with the benchmark marked skipped, when no offscreen renderer could be opened.
+bool Ready(const Screen& s, benchmark::State& state) {
+  if (s.device) return true;
+  state.SkipWithError("no offscreen window");
+  return false;
+}
+
 const Color kBackground = Color::FromBytes(28, 30, 44);
 const Color kPanel = Color::FromBytes(52, 58, 88, 235);
 const Color kButton = Color::FromBytes(196, 64, 52);
@@ -91,10 +98,7 @@ void DrawUi(RenderDevice& d, int serial) {
 
 void BM_BareFrame(benchmark::State& state) {
   Screen& s = TheScreen();
-  if (!s.device) {
-    state.SkipWithError("no offscreen window");
-    return;
-  }
+  if (!Ready(s, state)) return;
   for (auto _ : state) {
     s.device->BeginFrame(kBackground);
     s.device->EndFrame();
@@ -104,10 +108,7 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 
 void BM_UiFrame(benchmark::State& state) {
   Screen& s = TheScreen();
-  if (!s.device) {
-    state.SkipWithError("no offscreen window");
-    return;
-  }
+  if (!Ready(s, state)) return;
   DrawUi(*s.device, -1);  // first sight of every text
   s.device->EndFrame();
   const uint64_t before = s.device->Stats().textRasterizations;
@@ -124,10 +125,7 @@ BENCHMARK(BM_UiFrame)->Unit(benchmark::kMillisecond);
 // Three popups open over one another, each dimming the whole screen behind it.
 void BM_PopupBackdrops(benchmark::State& state) {
   Screen& s = TheScreen();
-  if (!s.device) {
-    state.SkipWithError("no offscreen window");
-    return;
-  }
+  if (!Ready(s, state)) return;
   for (auto _ : state) {
     s.device->BeginFrame(kBackground);
     for (int i = 0; i < 3; ++i) s.device->DrawRect({0, 0, 1920, 1080}, Color(0, 0, 0, 0.6f));
@@ -139,10 +137,7 @@ BENCHMARK(BM_PopupBackdrops)->Unit(benchmark::kMillisecond);
 // The same screen with every text different each frame: what it would cost without the cache.
 void BM_UiFrameTextChangesEveryFrame(benchmark::State& state) {
   Screen& s = TheScreen();
-  if (!s.device) {
-    state.SkipWithError("no offscreen window");
-    return;
-  }
+  if (!Ready(s, state)) return;
   static int serial = 0;
   const uint64_t before = s.device->Stats().textRasterizations;
   for (auto _ : state) {
