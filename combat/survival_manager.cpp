@@ -7,6 +7,7 @@
 #include "combat/npc_manager.h"
 #include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
+#include "foundation/input_gate.h"
 #include "foundation/input_manager.h"
 #include "foundation/observer_center.h"
 #include "foundation/service_seams.h"
@@ -162,9 +163,12 @@ void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
   // 1. The pause corner (and the keyboard's pause key).
   const engine::Input& in = e.input();
+  // The corner is part of the fight: with a dialog over it (the pause menu itself included) a
+  // press there belongs to the dialog.
   SettingsMenu* pause = settingsPop.get();
   if (pause && pause->enabled()) {
-    if (in.PointerDown()) {
+    const bool held = InputGate::Held();
+    if (in.PointerDown() && !held) {
       const engine::Vec2 p = in.PointerPosition();
       if (p.x > static_cast<float>(e.screen().width) / 1.3f &&
           p.y > static_cast<float>(e.screen().height) / 1.3f)
@@ -173,7 +177,7 @@ void SurvivalManager::OnUpdate() {
     if (in.KeyDown(engine::Key::Escape)) {
       if (pause->isOpen)
         pause->Close();
-      else
+      else if (!held)
         OpenPauseMenu();
     }
   }
@@ -210,8 +214,12 @@ void SurvivalManager::GameOver() {
   // The hero dies once; a second message must not save, score or schedule the screen again.
   if (gameOver_) return;
   gameOver_ = true;
-  // 1. No pause menu from now on.
-  if (SettingsMenu* pause = settingsPop.get()) pause->SetEnabled(false);
+  // 1. No pause menu from now on. One that is open gives back input and time first; switched
+  // off, it hides at once rather than stay as a dead panel over the game-over popup.
+  if (SettingsMenu* pause = settingsPop.get()) {
+    if (pause->isOpen) pause->Close();
+    pause->SetEnabled(false);
+  }
   NpcManager* manager = NpcManager::instance();
   // 2.
   if (manager) manager->speed = 0;

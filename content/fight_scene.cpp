@@ -156,6 +156,8 @@ P& Panel(GameObject& canvas, std::string name, const UiPlace& frame, std::string
   look.closeButton = false;
   look.backdrop = false;
   P& popup = UiPopup<P>(canvas, std::move(name), look);
+  // The bar and the notices sit over the fight without holding it back.
+  popup.blocksFightInput = false;
   // Without a backdrop the popup is its frame's rectangle: placing the popup places the frame.
   if (auto* rt = popup.gameObject().template GetComponent<engine::RectTransform>()) {
     rt->SetAnchor(frame.anchor);
@@ -190,6 +192,7 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   look.closeButton = false;
   look.backdrop = false;
   PopUp& hud = UiPopup<PopUp>(canvas, "HUD", look);
+  hud.blocksFightInput = false;
   GameObject& root = hud.gameObject();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->color = Color::Clear();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
