@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "combat/character_controller.h"
 #include "combat/npc_manager.h"
@@ -68,8 +69,11 @@ void SurvivalManager::OnStart() {
   soulStoneUsed = false;
   // 5.
   Open(hudPopUp);
-  if (engine::Text* t = soulsGainedText.get()) t->text = "0";
-  if (engine::Text* t = scoreText.get()) t->text = "0";
+  // Formatted as every later figure is (and a whole string moved in, rather than a literal
+  // copied over the old text, which GCC 12's overflow check misjudges once inlined).
+  const std::string zero = ToolManager::SetNumberFormat(0);
+  if (engine::Text* t = soulsGainedText.get()) t->text = zero;
+  if (engine::Text* t = scoreText.get()) t->text = zero;
   // 6.
   ObserverCenter* bus = ObserverCenter::GetInstance();
   bus->AddObserver("OnEnemyKilled", "OnEnemyKilledReceived", gameObject());
@@ -163,11 +167,11 @@ void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
   // 1. The pause corner (and the keyboard's pause key).
   const engine::Input& in = e.input();
-  // The corner is part of the fight: with a dialog over it (the pause menu itself included) a
-  // press there belongs to the dialog.
+  // The corner is part of the fight: with another dialog over it a press there belongs to that
+  // dialog, and so does Escape.
   SettingsMenu* pause = settingsPop.get();
   if (pause && pause->enabled()) {
-    const bool held = InputGate::Held();
+    const bool held = InputGate::HeldByOtherThan(*pause);
     if (in.PointerDown() && !held) {
       const engine::Vec2 p = in.PointerPosition();
       if (p.x > static_cast<float>(e.screen().width) / 1.3f &&

@@ -282,7 +282,7 @@ void BuildBuffBar(GameObject& canvas, SurvivalManager& run, GameObject& target) 
                            ? items[static_cast<size_t>(s.packItem)].amount
                            : 0;
     auto& count = UiLabel(button.gameObject(), "Count", {{0.5f, 0}, {0, -34}, {200, 56}},
-                          "x" + std::to_string(amount), UiTextLook::Number);
+                          std::string("x").append(std::to_string(amount)), UiTextLook::Number);
     count.fontSize = 44;
     run.buffs[static_cast<size_t>(s.button)] = button.gameObject().ref();
   }

@@ -34,12 +34,20 @@ void InputGate::Release(const engine::Component& holder) {
 }
 
 bool InputGate::Held() {
+  return HeldByOtherThan(nullptr);
+}
+
+bool InputGate::HeldByOtherThan(const engine::Component& self) {
+  return HeldByOtherThan(&self);
+}
+
+bool InputGate::HeldByOtherThan(const engine::Component* self) {
   if (!engine::Engine::HasCurrent()) return false;
   auto& list = List();
   // Holders of an unloaded scene are gone; they hold nothing.
   std::erase_if(list, [](const engine::Ref<engine::Component>& ref) { return !ref; });
-  return std::any_of(list.begin(), list.end(), [](const engine::Ref<engine::Component>& ref) {
-    return ref->gameObject().activeInHierarchy();
+  return std::any_of(list.begin(), list.end(), [self](const engine::Ref<engine::Component>& ref) {
+    return ref.get() != self && ref->gameObject().activeInHierarchy();
   });
 }
 

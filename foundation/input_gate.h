@@ -18,6 +18,11 @@ class InputGate {
   static void Release(const engine::Component& holder);
   // True while any holder is alive and shown: no touch may reach the fight.
   static bool Held();
+  // The same, leaving `self` out (a dialog asking whether another one is over the fight).
+  static bool HeldByOtherThan(const engine::Component& self);
+
+ private:
+  static bool HeldByOtherThan(const engine::Component* self);
 };
 
 }  // namespace game
