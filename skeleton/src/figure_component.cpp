@@ -9,6 +9,10 @@
 
 namespace engine {
 
+void FigureComponent::SetRenderer(MeshRenderer* renderer) {
+  renderer_ = Ref<MeshRenderer>(renderer);
+}
+
 MeshRenderer* FigureComponent::renderer() const {
   if (MeshRenderer* r = renderer_.get()) return r;
   MeshRenderer* found = gameObject().GetComponent<MeshRenderer>();

@@ -18,7 +18,7 @@ class FigureComponent : public SkeletonComponent {
   using SkeletonComponent::SkeletonComponent;
 
   // The renderer to paint with; without one the first MeshRenderer of this object is used.
-  void SetRenderer(MeshRenderer* renderer) { renderer_ = Ref<MeshRenderer>(renderer); }
+  void SetRenderer(MeshRenderer* renderer);
   MeshRenderer* renderer() const;
 
   // What the renderer asks for right now (the glow pointer stays valid while the renderer lives).
