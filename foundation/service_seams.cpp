@@ -30,6 +30,10 @@ void RequestAuthentication() {
   if (auto& hook = Seams().authenticate) hook();
 }
 
+void CheckForPendingRewards() {
+  if (auto& hook = Seams().checkForRewards) hook();
+}
+
 void CountGameOverForAds() {
   if (auto& hook = Seams().adGameover) hook();
 }

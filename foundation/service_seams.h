@@ -17,6 +17,8 @@ struct ServiceSeams {
   std::function<void(int score)> sendNewScore;
   // HttpManager.Authenticate().
   std::function<void()> authenticate;
+  // SetupManager.CheckForRewards(): announces the next pending review or challenge reward.
+  std::function<void()> checkForRewards;
   // AdManager.Gameover(): counts a game over towards the next plain video.
   std::function<void()> adGameover;
   // ShopManager.RestorePurchases().
@@ -38,6 +40,8 @@ void RequestSceneLoad(int sceneNo);
 void RequestScorePost(int score);
 // Unbound: nothing is sent.
 void RequestAuthentication();
+// Unbound: no reward is pending.
+void CheckForPendingRewards();
 // Unbound: the game over is not counted.
 void CountGameOverForAds();
 // Unbound: nothing is restored.
