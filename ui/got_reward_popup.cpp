@@ -4,7 +4,6 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
-#include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 
@@ -96,10 +95,18 @@ void GotRewardPopup::SetReward(bool isDaily, int type, int amount) {
   RewardNotice notice = GrantReward(isDaily, type, amount);
   // Filling an open popup would take the announcement of the reward on show away from the
   // player; the new one waits for its turn instead.
-  if (isOpen && shown_.type >= 0)
+  if (showing())
     Waiting(engine()).push_back(std::move(notice));
   else
     Show(notice);
+}
+
+bool GotRewardPopup::ShowIfFree(bool isDaily, int type, int amount) {
+  GotRewardPopup* popup = instance();
+  if (!popup || popup->showing()) return false;
+  popup->SetReward(isDaily, type, amount);
+  popup->Open();
+  return true;
 }
 
 void GotRewardPopup::Announce(bool isDaily, int type, int amount) {
@@ -132,7 +139,7 @@ void GotRewardPopup::Close() {
     Open();
     return;
   }
-  CheckForPendingRewards();
+  SetupManager::CheckForRewards();
 }
 
 void GotRewardPopup::OnCreated() {
@@ -152,7 +159,7 @@ void GotRewardPopup::OnStart() {
 void GotRewardPopup::OnDestroyed() {
   engine().ClearInstance(this);
   // A reward filled in but never seen goes to the next popup rather than with this one.
-  if (isOpen && shown_.type >= 0) Waiting(engine()).push_front(shown_);
+  if (showing()) Waiting(engine()).push_front(shown_);
   shown_.type = -1;
 }
 

@@ -67,13 +67,19 @@ class GotRewardPopup : public PopUp {
   // SetReward and Open on the live popup; without one the reward is granted now and shown by
   // the next popup created.
   static void Announce(bool isDaily, int type, int amount = 0);
+  // SetReward and Open when a live popup is free to show it; false (nothing granted) when there
+  // is none or it shows another reward. The profile's pending server rewards go through here.
+  static bool ShowIfFree(bool isDaily, int type, int amount);
   // Rewards granted and waiting to be shown.
   static size_t waitingCount();
 
+  // Open with a reward on show.
+  bool showing() const { return isOpen && shown_.type >= 0; }
   // The notice on show (type -1 before the first).
   const RewardNotice& shown() const { return shown_; }
 
-  // Closes, then shows the next waiting reward or asks for the next pending server reward.
+  // Closes, then shows the next waiting reward, or else the profile's next pending server
+  // reward.
   void Close() override;
 
   void OnCreated() override;

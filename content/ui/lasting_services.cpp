@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/ui.h"
 #include "foundation/translator.h"
 #include "store/ad_manager.h"

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "content/ui/lasting_services.h"
 #include "engine/ui.h"
 #include "foundation/economy_manager.h"
-#include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 #include "support/game_fixture.h"
@@ -105,27 +104,26 @@ TEST_F(RewardPopupTest, TheDoubledSoulsAreOnlyAnnounced) {
   EXPECT_EQ(Wallet().souls, souls);
 }
 
-TEST_F(RewardPopupTest, RewardsFollowEachOtherOnePerCloseThenThePendingServerReward) {
+TEST_F(RewardPopupTest, RewardsFollowEachOtherOnePerCloseThenThePendingServerRewards) {
   Launch();
-  int askedForMore = 0;
-  Seams().checkForRewards = [&askedForMore] { ++askedForMore; };
-  GotRewardPopup::Announce(false, 3, 1);  // weekly first
-  GotRewardPopup::Announce(true, 1, 20);  // a daily one while the weekly one is on show
+  auto& s = SetupManager::S();
+  s.dailyRewardString = "1;20";
+  s.weeklyRewardString = "3;1";
+  GotRewardPopup::Announce(false, 101);  // the free pack of a game over
+  GotRewardPopup::Announce(true, 5, 2);  // asked for while the pack is on show
   GotRewardPopup& p = Popup();
   game.StepSeconds(0.5);
-  EXPECT_EQ(p.shown().type, 3);
-  EXPECT_EQ(GotRewardPopup::waitingCount(), 1u);
-  p.Close();
-  EXPECT_EQ(p.shown().type, 1);
-  EXPECT_TRUE(p.isOpen);
-  EXPECT_EQ(askedForMore, 0);
-  game.StepSeconds(0.5);
-  p.Close();
-  EXPECT_FALSE(p.isOpen);
-  EXPECT_EQ(askedForMore, 1);
-  game.StepSeconds(0.5);
+  std::vector<int> shown{p.shown().type};
+  for (int close = 0; close < 4 && p.isOpen; ++close) {
+    p.Close();
+    if (p.isOpen) shown.push_back(p.shown().type);
+    game.StepSeconds(0.5);
+  }
+  // The waiting one first, then the weekly reward before the daily one, one per close.
+  EXPECT_EQ(shown, (std::vector<int>{101, 5, 3, 1}));
   EXPECT_FALSE(p.gameObject().activeSelf());
-  Seams().checkForRewards = nullptr;
+  EXPECT_TRUE(s.dailyRewardString.empty());
+  EXPECT_TRUE(s.weeklyRewardString.empty());
 }
 
 TEST_F(RewardPopupTest, ARewardAskedForWithoutALivePopupIsGrantedAndShownByTheNextOne) {

@@ -1,10 +1,11 @@
-#include "content/opening_scene.h"
+#include "content/scenes/opening_scene.h"
 
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
 #include "content/ui/lasting_services.h"
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
+#include "online/http_manager.h"
 #include "progression/achievement_manager.h"
 #include "ui/got_reward_popup.h"
 
@@ -17,6 +18,7 @@ void BuildOpeningScene(engine::Engine& engine) {
   SetupManager::S().showCompensation = [] {
     GotRewardPopup::Announce(false, RewardType::compensation);
   };
+  SetupManager::S().showReward = &GotRewardPopup::ShowIfFree;
 
   // The achievement announcer lives for the whole process: it keeps its parent, which also
   // holds the banner, across scene loads.
@@ -25,6 +27,10 @@ void BuildOpeningScene(engine::Engine& engine) {
       engine.CreateObject("AchievementManager", &announcer).AddComponent<AchievementManager>();
   manager.duration = 3.0;
   manager.popup = &UiAchievementPopup(engine, &announcer);
+
+  // The server's requests outlive every screen, so an answer that arrives after a change of
+  // screen still lands; it binds the score, sign-in and player-data seams.
+  engine.CreateObject("HttpManager").AddComponent<HttpManager>();
 
   // Sound and music for the whole process, menus included.
   AddAudioManager(engine);
