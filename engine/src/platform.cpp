@@ -27,3 +27,27 @@ std::string DefaultDataDir(const std::string& appName) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::string PlatformName() {
+#if defined(__APPLE__)
+  return "OSX";
+#elif defined(__linux__)
+  return "Linux";
+#elif defined(_WIN32)
+  return "Windows";
+#else
+  return "Unknown";
+#endif
+}
+
+bool IsApplePlatform() {
+#if defined(__APPLE__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace engine

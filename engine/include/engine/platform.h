@@ -13,3 +13,12 @@ std::string SystemLanguageName();
 std::string DefaultDataDir(const std::string& appName);
 
 }  // namespace engine
+
+namespace engine {
+
+// The platform's name as the store reports it ("Linux", "OSX", "IPhone").
+std::string PlatformName();
+// Whether the platform is an Apple one (an iPhone or macOS), whose store restores purchases.
+bool IsApplePlatform();
+
+}  // namespace engine
