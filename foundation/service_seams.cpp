@@ -56,4 +56,16 @@ void SocialSignIn(std::function<void(bool)> done) {
   if (done) done(false);
 }
 
+void OpenStore() {
+  if (auto& hook = Seams().openStore) {
+    hook();
+    return;
+  }
+  engine::Engine::Current().log().Write("The store is not available");
+}
+
+void RequestPlayerData() {
+  if (auto& hook = Seams().requestPlayerData) hook();
+}
+
 }  // namespace game

@@ -26,6 +26,11 @@ struct ServiceSeams {
   std::function<bool()> socialIsSignedIn;
   std::function<std::string()> socialUserId;
   std::function<void(std::function<void(bool)>)> socialSignIn;
+  // ShopManager.instance.popup.Open(): the store of jades.
+  std::function<void()> openStore;
+  // HttpManager.GetStartupData with SetupManager.OnPlayerData as its answer: the player data a
+  // screen asks for before its first frame when the player has a social id.
+  std::function<void()> requestPlayerData;
 };
 
 // The hooks of the running engine.
@@ -48,5 +53,9 @@ bool SocialIsSignedIn();
 std::string SocialUserId();
 // Unbound: answers failure at once, as the local stand-in does without a user name.
 void SocialSignIn(std::function<void(bool)> done);
+// Unbound: no store opens (one log line says so).
+void OpenStore();
+// Unbound: nothing is asked; the screens keep the profile they have.
+void RequestPlayerData();
 
 }  // namespace game
