@@ -2,6 +2,8 @@
 
 #include "content/fight_scene.h"
 #include "content/opening_scene.h"
+#include "content/scenes/items_content.h"
+#include "content/ui_kit.h"
 #include "content/ui_demo_scene.h"
 
 namespace game {
@@ -12,8 +14,19 @@ std::vector<engine::Engine::SceneBuilder> SceneList() {
   // there never strands the player on an empty screen.
   const engine::Engine::SceneBuilder firstScreen = BuildUiDemoScene;
   const engine::Engine::SceneBuilder unused = [](engine::Engine&) {};
-  return {BuildOpeningScene, firstScreen, firstScreen, BuildFightScene, unused,
-          firstScreen,       firstScreen};
+  const engine::Engine::SceneBuilder items = [](engine::Engine& e) {
+    auto& canvas = UiCanvas(e, "MenuCanvas");
+    auto& content = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
+    auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
+    BuildItemsContent(e, content, popups);
+  };
+  const engine::Engine::SceneBuilder packs = [](engine::Engine& e) {
+    auto& canvas = UiCanvas(e, "MenuCanvas");
+    auto& content = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
+    auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
+    BuildPacksContent(e, content, popups);
+  };
+  return {BuildOpeningScene, firstScreen, items, BuildFightScene, unused, packs, firstScreen};
 }
 
 }  // namespace game

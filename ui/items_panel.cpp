@@ -280,6 +280,7 @@ void ItemsPanel::UpdateTierButtons() {
     if (engine::Text* t = button->text.get()) t->gameObject().SetActive(open);
     SetShown(button->lockObj, !open);
   }
+  SetShown(tierUnlockButton, currentCategoryId == kWeapons && item->GetLockedTier() > 0);
 }
 
 void ItemsPanel::ChangeItem(int side) {
@@ -381,6 +382,7 @@ void ItemsPanel::UpdateUpgradeButtons(int state) {
     entry(0, false);
     return;
   }
+  for (int i = 1; i < 5; ++i) entry(i, false);
   const int l = item->level, m = item->maxLevel;
   const bool weaponRule = currentCategoryId == kWeapons && currentTier <= 2;
   if (!weaponRule) {
@@ -405,6 +407,7 @@ void ItemsPanel::UpdateUpgradeButtons(int state) {
     entry(4, false);
   }
   entry(0, true);
+  if (engine::Text* price = upgradePriceText.get(); price && l >= m) price->text.clear();
   if (engine::Text* price = upgradePriceText.get(); price && l < m) {
     const int souls = GetUpgradePrice();
     const SetupManager::PackItem* stone = UpgradeStoneOf(*item);
@@ -413,7 +416,8 @@ void ItemsPanel::UpdateUpgradeButtons(int state) {
       price->text = ToolManager::SetNumberFormat(souls);
       SetPriceLook(price, EconomyManager::GetInstance()->souls >= souls, priceColor);
     } else {
-      price->text = std::to_string(stones) + " stones";
+      price->text = std::to_string(stones) + " × " +
+                    (stone ? Translator::TranslateText(stone->id + "Name") : std::string());
       SetPriceLook(price, stone && stone->amount >= stones, priceColor);
     }
   }

@@ -134,6 +134,10 @@ class ItemsPanel : public engine::Component {
   // The colour of a price that can be paid.
   engine::Color priceColor = engine::Color::FromBytes(233, 238, 248);
 
+  // Optional: the button that opens the tier popup, shown only for a weapon with a tier the
+  // tier stone can open.
+  engine::ObjectRef tierUnlockButton;
+
   // ---- run time ----
   std::vector<engine::Ref<CategoryButton>> categoryObjects;
   std::deque<ItemCategory>* categories = nullptr;  // taken at initialisation

@@ -248,6 +248,16 @@ void PacksPanel::PackOpened() {
       if (engine::Text* t = won->amount.get())
         t->text = Translator::TranslateText(got.item->id + "Name");
     }
+  if (prizeSpacing > 0) {
+    std::vector<engine::RectTransform*> shown;
+    for (auto& ref : packItems)
+      if (PackItemObject* display = ref.get(); display && display->gameObject().activeSelf())
+        if (auto* rt = display->gameObject().GetComponent<engine::RectTransform>())
+          shown.push_back(rt);
+    const float first = -prizeSpacing * static_cast<float>(shown.size() - 1) / 2;
+    for (size_t i = 0; i < shown.size(); ++i)
+      shown[i]->SetAnchoredPosition({first + prizeSpacing * static_cast<float>(i), 0});
+  }
 }
 
 void PacksPanel::ShopClicked() {

@@ -70,6 +70,9 @@ class PacksPanel : public engine::Component {
   engine::Ref<engine::CanvasGroup> packItemsCanvas;
   // Optional: shown when a pack is bought (the jade price text of the popup's confirm button).
   engine::Ref<engine::Text> buyPackPriceText;
+  // When above 0, the prizes shown after an opening are set in a centred row this far apart
+  // (design pixels); otherwise they stay where the scene put them.
+  float prizeSpacing = 0;
 
   // ---- run time ----
   bool packOpened = false;
