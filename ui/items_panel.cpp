@@ -184,7 +184,8 @@ void ItemsPanel::UpdateCategoryButtons() {
     const std::string& id = (*categories)[static_cast<size_t>(i)].id;
     button->normalIcon = "Graphics/Menu/InventoryCategories/" + id;
     button->activatedIcon = button->normalIcon + "S";
-    if (engine::UiImage* icon = button->icon.get()) icon->SetPictureAtNativeSize(button->normalIcon);
+    if (engine::UiImage* icon = button->icon.get())
+      icon->SetPictureAtNativeSize(button->normalIcon);
     button->ShowSelected(false);
     categoryObjects.push_back(button);
     button->gameObject().SetActive(true);
@@ -574,8 +575,9 @@ void ItemsPanel::OpenBuyWithSoulPopup() {
     if (engine::Button* b = popup->buttons[0].get()) b->interactable = payable;
   if (!popup->amounts.empty()) {
     engine::Text* amount = popup->amounts[0].get();
-    if (amount) amount->text = SetupManager::IsForSale(price) ? ToolManager::SetNumberFormat(price)
-                                                              : std::string("-");
+    if (amount)
+      amount->text =
+          SetupManager::IsForSale(price) ? ToolManager::SetNumberFormat(price) : std::string("-");
     SetPriceLook(amount, payable, priceColor);
   }
   popup->Open();

@@ -74,8 +74,7 @@ void PackItemObject::OnClick() {
 void PackItemObject::GotItem(int type, std::string id) {
   itemId = std::move(id);
   for (size_t i = 0; i < itemIcons.size(); ++i)
-    if (engine::GameObject* icon = itemIcons[i].get())
-      icon->SetActive(static_cast<int>(i) == type);
+    if (engine::GameObject* icon = itemIcons[i].get()) icon->SetActive(static_cast<int>(i) == type);
 }
 
 bool PackItemObject::CallMethod(std::string_view name, const std::any& arg) {
@@ -168,8 +167,7 @@ void PacksPanel::OnUpdate() {
     for (auto& ref : packItems) {
       PackItemObject* display = ref.get();
       if (!display || !display->gameObject().activeSelf()) continue;
-      const double t =
-          std::clamp((since - kPopStagger * shownBefore++) / kPopTime, 0.0, 1.0);
+      const double t = std::clamp((since - kPopStagger * shownBefore++) / kPopTime, 0.0, 1.0);
       const float eased = static_cast<float>(1 - (1 - t) * (1 - t) * (1 - t));
       const float scale = 0.4f + 0.6f * eased;
       display->transform().localScale = {scale, scale, 1};

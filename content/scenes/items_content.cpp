@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/fighter_figure.h"
-#include "content/ui_kit.h"
+#include "content/figures/fighter_figure.h"
+#include "content/ui/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "engine/world_draw.h"
@@ -37,9 +37,8 @@ engine::Vec3 ScreenToWorld(Vec2 p) {
 engine::Button& Confirm(GameObject& frame, std::string name, const UiPlace& place,
                         std::string label, GameObject& panel, std::string method, PopUp& popup,
                         std::any argument = {}) {
-  engine::Button& b =
-      UiButton(frame, std::move(name), place, std::move(label), panel, std::move(method),
-               std::move(argument));
+  engine::Button& b = UiButton(frame, std::move(name), place, std::move(label), panel,
+                               std::move(method), std::move(argument));
   b.AddHandler(popup.gameObject().ref(), "Close");
   return b;
 }
@@ -50,8 +49,8 @@ engine::Text& Price(GameObject& parent, std::string name, Vec2 at, std::string i
   auto& mark = UiPicture(row, "Icon", {{0, 0.5f}, {40, 0}, {70, 70}, {0, 0.5f}}, std::move(icon));
   mark.preserveAspect = true;
   mark.raycastTarget = false;
-  auto& figure = UiLabel(row, "Amount", {{0, 0.5f}, {125, 0}, {290, 80}, {0, 0.5f}}, "0",
-                         UiTextLook::Number);
+  auto& figure =
+      UiLabel(row, "Amount", {{0, 0.5f}, {125, 0}, {290, 80}, {0, 0.5f}}, "0", UiTextLook::Number);
   figure.hAlign = engine::HAlign::Left;
   figure.raycastTarget = false;
   return figure;
@@ -121,9 +120,9 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // Tier buttons across the top of the card.
   for (int i = 0; i < 4; ++i) {
-    auto& face = UiFill(card, "TierButton" + std::to_string(i),
-                        UiPlace::At({0.5f, 1}, {-255.0f + i * 170, -70}, {150, 74}),
-                        Color{0, 0, 0, 1}, 16);
+    auto& face =
+        UiFill(card, "TierButton" + std::to_string(i),
+               UiPlace::At({0.5f, 1}, {-255.0f + i * 170, -70}, {150, 74}), Color{0, 0, 0, 1}, 16);
     auto& b = face.gameObject().AddComponent<engine::Button>();
     b.AddHandler(director.ref(), "ChangeTier", i);
     auto& tier = face.gameObject().AddComponent<TierButton>();
@@ -133,7 +132,8 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     label.fontSize = 46;
     label.raycastTarget = false;
     tier.text = &label;
-    auto& lock = UiPicture(face.gameObject(), "Lock", UiPlace::Centre({48, 48}), "Graphics/UI/Lock");
+    auto& lock =
+        UiPicture(face.gameObject(), "Lock", UiPlace::Centre({48, 48}), "Graphics/UI/Lock");
     lock.preserveAspect = true;
     lock.raycastTarget = false;
     tier.lockObj = lock.gameObject().ref();
@@ -178,7 +178,8 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     auto& b = face.gameObject().AddComponent<engine::Button>();
     b.AddHandler(face.gameObject().ref(), "OnButtonClick");
     auto& stat = face.gameObject().AddComponent<ItemStat>();
-    auto& icon = UiPicture(face.gameObject(), "Icon", {{0, 0.5f}, {16, 0}, {72, 72}, {0, 0.5f}}, "");
+    auto& icon =
+        UiPicture(face.gameObject(), "Icon", {{0, 0.5f}, {16, 0}, {72, 72}, {0, 0.5f}}, "");
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     stat.icon = &icon;
@@ -222,8 +223,9 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   UiButton(offer, "UpgradeButton", UiPlace::At({0.5f, 0.5f}, {0, 0}, {440, 120}), T("upgrade"),
            director, "UpgradeButtonPressed");
   // The price of the next level (souls, or stones beyond level 3), red when out of reach.
-  auto& upgradePrice = UiLabel(upgrades, "UpgradePrice", UiPlace::At({0.5f, 0}, {0, -40}, {440, 50}),
-                               "", UiTextLook::Caption);
+  auto& upgradePrice =
+      UiLabel(upgrades, "UpgradePrice", UiPlace::At({0.5f, 0}, {0, -40}, {440, 50}), "",
+              UiTextLook::Caption);
   upgradePrice.raycastTarget = false;
   panel.upgradePriceText = &upgradePrice;
   panel.upgradePanels.push_back(offer.ref());
@@ -238,8 +240,8 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
            T("upgradeWithStones"), director, "UpgradeButtonPressed");
   panel.upgradePanels.push_back(stonesOnly.ref());
   auto& maxed = UiRect(upgrades, "Maxed", UiPlace::Centre({460, 120}));
-  auto& maxLabel = UiLabel(maxed, "MaxLabel", UiPlace::Centre({440, 120}), "MAX",
-                           UiTextLook::Title);
+  auto& maxLabel =
+      UiLabel(maxed, "MaxLabel", UiPlace::Centre({440, 120}), "MAX", UiTextLook::Title);
   maxLabel.fontSize = 90;
   maxLabel.color = UiPalette::amberLight;
   UiLabel(maxed, "MaxCaption", UiPlace::At({0.5f, 0}, {0, -40}, {440, 50}), T("maxLevel"),
@@ -247,10 +249,10 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   panel.upgradePanels.push_back(maxed.ref());
 
   // The way to the store and the packs, under the showcase.
-  UiButton(content, "StoreButton", UiPlace::At({0, 0}, {230, 90}, {360, 116}), T("store"),
-           director, "ShopClicked");
-  UiButton(content, "PacksButton", UiPlace::At({0, 0}, {620, 90}, {360, 116}), T("packs"),
-           director, "PacksClicked");
+  UiButton(content, "StoreButton", UiPlace::At({0, 0}, {230, 90}, {360, 116}), T("store"), director,
+           "ShopClicked");
+  UiButton(content, "PacksButton", UiPlace::At({0, 0}, {620, 90}, {360, 116}), T("packs"), director,
+           "PacksClicked");
 
   // Buying with souls.
   UiPopupLook buyLook;
@@ -270,9 +272,9 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   auto& jade = UiPopup<PopUp>(popups, "BuyWithJadePopup", jadeLook);
   GameObject& jadeFrame = *jade.gameObject().FindChild("Frame");
   panel.jadePopupPriceAmount = &Price(jadeFrame, "Price", {0, -20}, "Graphics/Menu/Jade");
-  panel.jadeBuyButton = &Confirm(jadeFrame, "ConfirmButton",
-                                 UiPlace::At({0.5f, 0}, {0, 110}, {440, 124}), T("buy"), director,
-                                 "BuyWithJade", jade);
+  panel.jadeBuyButton =
+      &Confirm(jadeFrame, "ConfirmButton", UiPlace::At({0.5f, 0}, {0, 110}, {440, 124}), T("buy"),
+               director, "BuyWithJade", jade);
   panel.buyWithJadePopup = &jade;
 
   // Upgrading: souls on the left, stones on the right.
@@ -287,12 +289,12 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
       text->hAlign = engine::HAlign::Center;
     }
   upgrade.amounts.push_back(&Price(upgradeFrame, "SoulPrice", {-280, -20}, "Graphics/Menu/Soul"));
-  upgrade.buttons.push_back(&Confirm(upgradeFrame, "SoulButton",
-                                     UiPlace::At({0.5f, 0}, {-280, 110}, {440, 124}),
-                                     T("upgradeWithSouls"), director, "UpgradeItem", upgrade, true));
+  upgrade.buttons.push_back(
+      &Confirm(upgradeFrame, "SoulButton", UiPlace::At({0.5f, 0}, {-280, 110}, {440, 124}),
+               T("upgradeWithSouls"), director, "UpgradeItem", upgrade, true));
   auto& stoneRow = UiRect(upgradeFrame, "StonePrice", UiPlace::Centre({420, 80}, {280, -20}));
-  auto& stoneIcon =
-      UiPicture(stoneRow, "Icon", {{0, 0.5f}, {40, 0}, {70, 70}, {0, 0.5f}}, "Graphics/Stones/fistStone");
+  auto& stoneIcon = UiPicture(stoneRow, "Icon", {{0, 0.5f}, {40, 0}, {70, 70}, {0, 0.5f}},
+                              "Graphics/Stones/fistStone");
   stoneIcon.preserveAspect = true;
   stoneIcon.raycastTarget = false;
   panel.upgradeStoneImage = &stoneIcon;
@@ -303,10 +305,9 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   auto& stock = UiLabel(upgradeFrame, "StoneStock", UiPlace::Centre({420, 50}, {280, -80}), "",
                         UiTextLook::Caption);
   panel.upgradeStoneStockText = &stock;
-  upgrade.buttons.push_back(&Confirm(upgradeFrame, "StoneButton",
-                                     UiPlace::At({0.5f, 0}, {280, 110}, {440, 124}),
-                                     T("upgradeWithStones"), director, "UpgradeItem", upgrade,
-                                     false));
+  upgrade.buttons.push_back(
+      &Confirm(upgradeFrame, "StoneButton", UiPlace::At({0.5f, 0}, {280, 110}, {440, 124}),
+               T("upgradeWithStones"), director, "UpgradeItem", upgrade, false));
   panel.upgradePopup = &upgrade;
 
   // Opening a tier with the tier stone.
@@ -316,9 +317,9 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   auto& tierPopup = UiPopup<PopUp>(popups, "TierUpgradePopup", tierLook);
   GameObject& tierFrame = *tierPopup.gameObject().FindChild("Frame");
   panel.tierStoneAmountText = &Price(tierFrame, "Stones", {0, -40}, "Graphics/Stones/polearmStone");
-  panel.tierUpgradeButton = &Confirm(tierFrame, "ConfirmButton",
-                                     UiPlace::At({0.5f, 0}, {0, 110}, {440, 124}), T("unlockTier"),
-                                     director, "TierUpgrade", tierPopup);
+  panel.tierUpgradeButton =
+      &Confirm(tierFrame, "ConfirmButton", UiPlace::At({0.5f, 0}, {0, 110}, {440, 124}),
+               T("unlockTier"), director, "TierUpgrade", tierPopup);
   panel.tierUpgradePopup = &tierPopup;
 
   auto& loading = UiLoadingIndicator(content, "LoadingObject",

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
+#include "content/audio/sound_bank.h"
 #include "content/scenes/items_content.h"
-#include "content/sound_bank.h"
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "foundation/setup_manager.h"
@@ -40,10 +40,10 @@ PackItemObject& Display(GameObject& parent, std::string name, const UiPlace& pla
   const float native = iconSize > 80 ? 256.0f : 96.0f;
   icon.transform().localScale = {iconSize / native, iconSize / native, 1};
   display.image = &icon;
-  auto& amount = UiLabel(face.gameObject(), "Amount",
-                         {{0.5f, 0}, {0, 4}, {place.size.x - 12, place.size.y - iconSize - 22},
-                          {0.5f, 0}},
-                         "0", UiTextLook::Number);
+  auto& amount =
+      UiLabel(face.gameObject(), "Amount",
+              {{0.5f, 0}, {0, 4}, {place.size.x - 12, place.size.y - iconSize - 22}, {0.5f, 0}},
+              "0", UiTextLook::Number);
   amount.autoSize = true;
   amount.minSize = 24;
   amount.maxSize = 48;
@@ -73,9 +73,9 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   GameObject& buyFrame = *buy.gameObject().FindChild("Frame");
   if (GameObject* d = buyFrame.FindChild("Description"))
     if (auto* text = d->GetComponent<engine::Text>()) text->hAlign = engine::HAlign::Center;
-  engine::Button& confirm = UiButton(buyFrame, "ConfirmButton",
-                                     UiPlace::At({0.5f, 0}, {0, 110}, {460, 124}), "", director,
-                                     "PackBought");
+  engine::Button& confirm =
+      UiButton(buyFrame, "ConfirmButton", UiPlace::At({0.5f, 0}, {0, 110}, {460, 124}), "",
+               director, "PackBought");
   confirm.AddHandler(buy.gameObject().ref(), "Close");
   if (GameObject* label = confirm.gameObject().FindChild("Label")) {
     auto* text = label->GetComponent<engine::Text>();
@@ -114,9 +114,8 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
         .hAlign = engine::HAlign::Left;
     UiButton(c, "OpenButton", UiPlace::At({0.5f, 0}, {-95, 80}, {190, 104}), T("open"), c,
              "OnOpen");
-    engine::Button& buyButton =
-        UiButton(c, "BuyButton", UiPlace::At({0.5f, 0}, {95, 80}, {190, 104}), T("rewardOnly"), c,
-                 "OnBuy");
+    engine::Button& buyButton = UiButton(
+        c, "BuyButton", UiPlace::At({0.5f, 0}, {95, 80}, {190, 104}), T("rewardOnly"), c, "OnBuy");
     button.buyButton = &buyButton;
     if (GameObject* label = buyButton.gameObject().FindChild("Label")) {
       auto* text = label->GetComponent<engine::Text>();
@@ -145,9 +144,8 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   for (int i = 0; i <= PacksPanel::kWonItemDisplay; ++i) {
     const bool won = i == PacksPanel::kWonItemDisplay;
     if (!won && i > kinds) continue;
-    PackItemObject& prize =
-        Display(prizes, "Prize" + std::to_string(i),
-                UiPlace::Centre({won ? 260.0f : 136.0f, 160}), 92, explain);
+    PackItemObject& prize = Display(prizes, "Prize" + std::to_string(i),
+                                    UiPlace::Centre({won ? 260.0f : 136.0f, 160}), 92, explain);
     if (i == 0) {
       prize.image->picture = "Graphics/Menu/Jade";
       prize.image->transform().localScale = {1, 1, 1};
@@ -157,8 +155,7 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
       prize.image->gameObject().SetActive(false);
       static const char* const kIcons[] = {"skinsS", "capesS", "posesS"};
       for (const char* icon : kIcons) {
-        auto& mark = UiPicture(prize.gameObject(), icon,
-                               {{0.5f, 1}, {0, -10}, {92, 92}, {0.5f, 1}},
+        auto& mark = UiPicture(prize.gameObject(), icon, {{0.5f, 1}, {0, -10}, {92, 92}, {0.5f, 1}},
                                std::string("Graphics/Menu/InventoryCategories/") + icon);
         mark.preserveAspect = true;
         mark.raycastTarget = false;
@@ -176,9 +173,9 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
           UiTextLook::Caption)
       .hAlign = engine::HAlign::Left;
   for (int i = 0; i < kinds; ++i) {
-    PackItemObject& stock = Display(content, "Stock" + std::to_string(i),
-                                    {{0, 0}, {330.0f + i * 140, 80}, {128, 140}, {0.5f, 0.5f}},
-                                    72, explain);
+    PackItemObject& stock =
+        Display(content, "Stock" + std::to_string(i),
+                {{0, 0}, {330.0f + i * 140, 80}, {128, 140}, {0.5f, 0.5f}}, 72, explain);
     panel.smallPackItems.push_back(&stock);
   }
 

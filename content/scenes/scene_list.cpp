@@ -1,10 +1,10 @@
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 
-#include "content/fight_scene.h"
-#include "content/opening_scene.h"
+#include "content/scenes/fight_scene.h"
 #include "content/scenes/items_content.h"
-#include "content/ui_kit.h"
-#include "content/ui_demo_scene.h"
+#include "content/scenes/opening_scene.h"
+#include "content/scenes/ui_demo_scene.h"
+#include "content/ui/ui_kit.h"
 
 namespace game {
 
