@@ -5,6 +5,7 @@
 #include "content/scenes/opening_scene.h"
 #include "content/scenes/ui_demo_scene.h"
 #include "content/ui/ui_kit.h"
+#include "ui/packs_panel.h"
 
 namespace game {
 
@@ -24,7 +25,9 @@ std::vector<engine::Engine::SceneBuilder> SceneList() {
     auto& canvas = UiCanvas(e, "MenuCanvas");
     auto& content = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
     auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
-    BuildPacksContent(e, content, popups);
+    PacksPanel& panel = BuildPacksContent(e, content, popups);
+    UiIconButton(canvas, "BackButton", {{0, 1}, {40, -28}, {120, 120}, {0, 1}}, "Graphics/UI/Back",
+                 panel.gameObject(), "BackButtonPressed");
   };
   return {BuildOpeningScene, firstScreen, items, BuildFightScene, unused, packs, firstScreen};
 }
