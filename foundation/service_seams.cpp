@@ -26,6 +26,10 @@ void RequestScorePost(int score) {
   if (auto& hook = Seams().sendNewScore) hook(score);
 }
 
+void PostPendingScore() {
+  if (auto& hook = Seams().postPendingScore) hook();
+}
+
 void RequestAuthentication() {
   if (auto& hook = Seams().authenticate) hook();
 }
@@ -56,12 +60,9 @@ void SocialSignIn(std::function<void(bool)> done) {
   if (done) done(false);
 }
 
-void OpenStore() {
-  if (auto& hook = Seams().openStore) {
-    hook();
-    return;
-  }
-  engine::Engine::Current().log().Write("The store is not available");
+std::string SocialUserName() {
+  auto& hook = Seams().socialUserName;
+  return hook ? hook() : std::string();
 }
 
 void RequestPlayerData() {

@@ -6,6 +6,7 @@
 #include "foundation/service_seams.h"
 #include "foundation/tool_manager.h"
 #include "foundation/translator.h"
+#include "store/shop_manager.h"
 
 namespace game {
 
@@ -463,7 +464,7 @@ void ItemsPanel::Dress() {
 // ---- navigation --------------------------------------------------------------------------------
 
 void ItemsPanel::ShopClicked() {
-  OpenStore();
+  ShopManager::OpenStore();
 }
 
 void ItemsPanel::PacksClicked() {
@@ -498,10 +499,7 @@ void ItemsPanel::LeaderboardEntry() {
   auto& s = SetupManager::S();
   const std::string user = SocialUserId();
   if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  if (s.tempHighScore > 0) {
-    RequestScorePost(s.tempHighScore);
-    s.tempHighScore = 0;
-  }
+  PostPendingScore();
   RequestAuthentication();
   RequestSceneLoad(5);
 }

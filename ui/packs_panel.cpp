@@ -8,6 +8,7 @@
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 #include "progression/packs.h"
+#include "store/shop_manager.h"
 
 namespace game {
 
@@ -211,7 +212,7 @@ void PacksPanel::PackBought() {
   if (EconomyManager::GetInstance()->TryBuyWithJade(pack.price))
     pack.Gain(1);
   else
-    OpenStore();
+    ShopManager::OpenStore();
 }
 
 void PacksPanel::PackOpened() {
@@ -259,7 +260,7 @@ void PacksPanel::PackOpened() {
 }
 
 void PacksPanel::ShopClicked() {
-  OpenStore();
+  ShopManager::OpenStore();
 }
 
 void PacksPanel::BackButtonPressed() {

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "content/scenes/items_content.h"
+#include "content/ui/lasting_services.h"
 #include "content/ui/ui_kit.h"
 #include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/service_seams.h"
+#include "store/shop_manager.h"
 #include "support/game_fixture.h"
 
 namespace game {
@@ -31,15 +33,14 @@ class ItemsPanelTest : public ::testing::Test {
  protected:
   GameFixture game;
   ItemsPanel* panel = nullptr;
-  int storeOpened = 0;
 
   void SetUp() override {
     game.prefs().SetInt("souls", 2000000);
     game.prefs().SetInt("jades", 1000);
     ASSERT_TRUE(game.Boot());
-    Seams().openStore = [this] { ++storeOpened; };
     {
       engine::World::CreationBatch batch(game.engine().world());
+      BuildStore(game.engine());
       auto& canvas = UiCanvas(game.engine(), "MenuCanvas");
       auto& content = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
       auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
@@ -49,6 +50,10 @@ class ItemsPanelTest : public ::testing::Test {
   }
 
   EconomyManager& Wallet() { return *EconomyManager::GetInstance(); }
+  bool StoreOpen() {
+    PopUp* store = ShopManager::instance() ? ShopManager::instance()->popup.get() : nullptr;
+    return store && store->isOpen;
+  }
   // Presses the first shown, responding button bound to `method`, then lets a frame pass.
   bool Click(std::string_view method, std::optional<std::string_view> arg = std::nullopt) {
     const bool clicked = engine::UiSystem::ClickByHandler(game.engine(), method, arg);
@@ -343,14 +348,14 @@ TEST_F(ItemsPanelTest, NavigationGoesThroughTheSeams) {
   ASSERT_TRUE(Click("ShopClicked"));
   ASSERT_TRUE(Click("SurvivalClicked"));
   EXPECT_EQ(scenes, (std::vector<int>{4, 2}));
-  EXPECT_EQ(storeOpened, 1);
+  EXPECT_TRUE(StoreOpen());
 
   // Rankings: a failed sign-in stays; a signed-in player is tied to the id and sent on.
   bool signIn = false;
   Seams().socialSignIn = [&](std::function<void(bool)> done) { done(signIn); };
   Seams().socialUserId = [] { return std::string("player-7"); };
   int posted = 0;
-  Seams().sendNewScore = [&](int score) { posted = score; };
+  Seams().postPendingScore = [&] { posted = SetupManager::S().tempHighScore; };
   SetupManager::S().tempHighScore = 321;
   ASSERT_TRUE(Click("RankingsClicked"));
   EXPECT_EQ(scenes.size(), 2u);
@@ -358,8 +363,7 @@ TEST_F(ItemsPanelTest, NavigationGoesThroughTheSeams) {
   ASSERT_TRUE(Click("RankingsClicked"));
   EXPECT_EQ(scenes.back(), 5);
   EXPECT_EQ(SetupManager::S().socialId, "player-7");
-  EXPECT_EQ(posted, 321);
-  EXPECT_EQ(SetupManager::S().tempHighScore, 0);
+  EXPECT_EQ(posted, 321) << "the best score made while signed out goes with the sign-in";
 }
 
 }  // namespace

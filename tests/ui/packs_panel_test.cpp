@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/items_content.h"
+#include "content/ui/lasting_services.h"
 #include "content/ui/ui_kit.h"
 #include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
+#include "store/shop_manager.h"
 #include "support/game_fixture.h"
 
 namespace game {
@@ -25,13 +27,12 @@ class PacksPanelTest : public ::testing::Test {
  protected:
   GameFixture game;
   PacksPanel* panel = nullptr;
-  int storeOpened = 0;
 
   void SetUp() override {
     ASSERT_TRUE(game.Boot());
-    Seams().openStore = [this] { ++storeOpened; };
     {
       engine::World::CreationBatch batch(game.engine().world());
+      BuildStore(game.engine());
       auto& canvas = UiCanvas(game.engine(), "MenuCanvas");
       auto& content = UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
       auto& popups = UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
@@ -40,6 +41,10 @@ class PacksPanelTest : public ::testing::Test {
     game.Step();
   }
   EconomyManager& Wallet() { return *EconomyManager::GetInstance(); }
+  bool StoreOpen() {
+    PopUp* store = ShopManager::instance() ? ShopManager::instance()->popup.get() : nullptr;
+    return store && store->isOpen;
+  }
   bool Click(std::string_view method, std::optional<std::string_view> arg = std::nullopt) {
     const bool clicked = engine::UiSystem::ClickByHandler(game.engine(), method, arg);
     game.Step();
@@ -68,7 +73,7 @@ TEST_F(PacksPanelTest, BuyingTakesTheJadesOnceOrOpensTheStoreWhenShort) {
   panel->BuyPack(1);  // 200 jades
   game.Step();
   ASSERT_TRUE(Click("PackBought"));
-  EXPECT_EQ(storeOpened, 1);
+  EXPECT_TRUE(StoreOpen());
   EXPECT_EQ(Wallet().jades, 70);
   EXPECT_EQ(Pack(1).amount, 0);
 }
@@ -85,7 +90,7 @@ TEST_F(PacksPanelTest, ARewardOnlyPackIsNeverSold) {
   panel->PackBought();
   EXPECT_EQ(Pack(3).amount, 0);
   EXPECT_EQ(Wallet().jades, 100000);
-  EXPECT_EQ(storeOpened, 0);
+  EXPECT_FALSE(StoreOpen());
 }
 
 TEST_F(PacksPanelTest, OpeningShowsEachPrizeAndFadesThemIn) {
