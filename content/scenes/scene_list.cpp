@@ -1,8 +1,8 @@
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 
-#include "content/fight_scene.h"
-#include "content/opening_scene.h"
-#include "content/ui_demo_scene.h"
+#include "content/scenes/fight_scene.h"
+#include "content/scenes/opening_scene.h"
+#include "content/scenes/ui_demo_scene.h"
 
 namespace game {
 
