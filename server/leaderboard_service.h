@@ -37,6 +37,10 @@ class LeaderboardService {
   RateLimiter limiter_;
 };
 
+// Request threads, prompt small answers (no Nagle delay) and keep-alive connections that give
+// their thread back soon when idle: each open connection holds a request thread.
+void PrepareHttpServer(httplib::Server& server, int threads);
+
 // The system clock in milliseconds since 1970 UTC.
 int64_t SystemClockMs();
 

@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
     std::cerr << "soulstreet-server: cannot load the certificate or the key\n";
     return 1;
   }
-  const int threads = o.threads;
-  http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server::PrepareHttpServer(*http, o.threads);
 
   server::ServiceOptions serviceOptions;
   serviceOptions.postsPerMinute = o.postsPerMinute;

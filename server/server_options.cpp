@@ -17,7 +17,7 @@ const char* const kServerUsage =
     "                         without them only a loopback address may be bound\n"
     "  --log FILE             append the request log here (default: standard error)\n"
     "  --posts-per-minute N   posts allowed per address and minute, 0 for no limit (default 30)\n"
-    "  --threads N            request threads (default 8)\n";
+    "  --threads N            request threads, one per open connection (default 16)\n";
 
 bool IsLoopbackAddress(const std::string& address) {
   if (address == "localhost") return true;

@@ -16,7 +16,7 @@ struct ServerOptions {
   std::string cert, key;
   std::string log;  // empty: standard error
   int postsPerMinute = 30;
-  int threads = 8;
+  int threads = 16;
   bool help = false;
 };
 

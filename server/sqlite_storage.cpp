@@ -140,7 +140,9 @@ SqliteStorage::SqliteStorage(const std::string& path) {
   // Exclusive locking before the first access: a second server on the same file fails at once
   // instead of ranking from a stale index.
   for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
-                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
+                             // A board read touches a hundred player rows: keep them in memory.
+                             "PRAGMA cache_size=-131072", "PRAGMA mmap_size=1073741824"}) {
     if (sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
       const std::string why = sqlite3_errmsg(db_);
       sqlite3_close(db_);

@@ -139,12 +139,14 @@ TestServer::TestServer(Backend backend, server::ServiceOptions options)
   service_ = std::make_unique<server::LeaderboardService>(
       *storage_, [this] { return now_.load(); }, options, nullptr);
   service_->Mount(http_);
+  server::PrepareHttpServer(http_, 4);
   port_ = http_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot listen on loopback");
   thread_ = std::thread([this] { http_.listen_after_bind(); });
   while (!http_.is_running()) std::this_thread::yield();
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);
 }
 
 TestServer::~TestServer() {
