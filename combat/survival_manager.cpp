@@ -291,10 +291,7 @@ void SurvivalManager::RunLeaderboardSteps() {
   auto& s = SetupManager::S();
   const std::string user = SocialUserId();
   if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  if (s.tempHighScore > 0) {
-    RequestScorePost(s.tempHighScore);
-    s.tempHighScore = 0;
-  }
+  PostPendingScore();
   RequestAuthentication();
   RequestSceneLoad(5);
 }
