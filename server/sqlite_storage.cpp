@@ -1,7 +1,11 @@
 #include "server/sqlite_storage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace server {
@@ -71,7 +75,7 @@ struct SqliteStorage::Player {
 // A cached prepared statement, bound and stepped; reset when it goes out of scope.
 class SqliteStorage::Statement {
  public:
-  Statement(SqliteStorage& owner, const char* sql) : db_(owner.db_), s_(owner.Prepare(sql)) {}
+  Statement(Connection& c, const char* sql) : db_(c.db), s_(c.Prepare(sql)) {}
   ~Statement() {
     sqlite3_reset(s_);
     sqlite3_clear_bindings(s_);
@@ -108,11 +112,9 @@ class SqliteStorage::Statement {
 // BEGIN on creation, COMMIT on Commit, ROLLBACK when left without committing.
 class SqliteStorage::Transaction {
  public:
-  Transaction(SqliteStorage& owner, bool write) : owner_(owner) {
-    Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
-  }
+  Transaction(Connection& c, bool write) : db_(c.db) { Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
   ~Transaction() {
-    if (!done_) sqlite3_exec(owner_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void Commit() {
     Exec("COMMIT");
@@ -121,62 +123,123 @@ class SqliteStorage::Transaction {
 
  private:
   void Exec(const char* sql) {
-    if (sqlite3_exec(owner_.db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      Fail(owner_.db_, sql);
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, sql);
   }
-  SqliteStorage& owner_;
+  sqlite3* db_;
   bool done_ = false;
 };
 
-SqliteStorage::SqliteStorage(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("cannot open " + path + ": " + why);
-  }
-  sqlite3_busy_timeout(db_, 2000);
-  // Exclusive locking before the first access: a second server on the same file fails at once
-  // instead of ranking from a stale index.
-  for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
-                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
-                             // A board read touches a hundred player rows: keep them in memory.
-                             "PRAGMA cache_size=-131072", "PRAGMA mmap_size=1073741824"}) {
-    if (sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      const std::string why = sqlite3_errmsg(db_);
-      sqlite3_close(db_);
-      throw std::runtime_error("cannot use " + path + " (" + pragma + "): " + why);
+// A reading connection borrowed from the pool for one request.
+class SqliteStorage::ReadLease {
+ public:
+  explicit ReadLease(SqliteStorage& owner) : owner_(owner) {
+    {
+      std::lock_guard lock(owner_.readersMutex_);
+      if (!owner_.readers_.empty()) {
+        c_ = std::move(owner_.readers_.back());
+        owner_.readers_.pop_back();
+      }
     }
+    if (!c_) c_ = owner_.Open(false);
   }
-  char* err = nullptr;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-    const std::string why = err ? err : "unknown error";
-    sqlite3_free(err);
-    sqlite3_close(db_);
-    throw std::runtime_error("cannot set up " + path + ": " + why);
+  ~ReadLease() {
+    std::lock_guard lock(owner_.readersMutex_);
+    owner_.readers_.push_back(std::move(c_));
   }
-  Statement s(*this, "SELECT COALESCE(MAX(seq), 0) FROM entries");
-  if (s.Step()) nextSeq_ = sqlite3_column_int64(s.get(), 0) + 1;
+  Connection& operator*() { return *c_; }
+
+ private:
+  SqliteStorage& owner_;
+  std::unique_ptr<Connection> c_;
+};
+
+SqliteStorage::Connection::~Connection() {
+  for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  sqlite3_close(db);
 }
 
-SqliteStorage::~SqliteStorage() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  sqlite3_close(db_);
-}
-
-sqlite3_stmt* SqliteStorage::Prepare(const char* sql) {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) return it->second;
+sqlite3_stmt* SqliteStorage::Connection::Prepare(const char* sql) {
+  auto it = statements.find(sql);
+  if (it != statements.end()) return it->second;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-    Fail(db_, "cannot prepare statement");
-  statements_.emplace(sql, s);
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+    Fail(db, "cannot prepare statement");
+  statements.emplace(sql, s);
   return s;
 }
 
-std::optional<SqliteStorage::Player> SqliteStorage::FindPlayer(const std::string& playerId) {
-  Statement s(*this,
+std::unique_ptr<SqliteStorage::Connection> SqliteStorage::Open(bool writer) {
+  auto c = std::make_unique<Connection>();
+  const int flags = (writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                    SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path_.c_str(), &c->db, flags, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot open " + path_ + ": " +
+                             (c->db ? sqlite3_errmsg(c->db) : "out of memory"));
+  sqlite3_busy_timeout(c->db, 2000);
+  std::vector<const char*> pragmas{// A board read touches a hundred player rows: keep them close.
+                                   "PRAGMA cache_size=-65536", "PRAGMA mmap_size=1073741824"};
+  if (writer)
+    pragmas.insert(pragmas.begin(), {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                     "PRAGMA foreign_keys=ON", "PRAGMA wal_autocheckpoint=0"});
+  for (const char* pragma : pragmas) {
+    if (sqlite3_exec(c->db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot use " + path_ + " (" + pragma +
+                               "): " + sqlite3_errmsg(c->db));
+  }
+  return c;
+}
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
+  // One server per file: a second one would rank from an index that misses the first one's posts.
+  const std::string lockPath = path + ".lock";
+  lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) throw std::runtime_error("cannot create " + lockPath);
+  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    close(lockFd_);
+    throw std::runtime_error(path + " is in use by another server");
+  }
+  try {
+    writer_ = Open(true);
+    char* err = nullptr;
+    if (sqlite3_exec(writer_->db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+      const std::string why = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw std::runtime_error("cannot set up " + path + ": " + why);
+    }
+    Statement s(*writer_, "SELECT COALESCE(MAX(seq), 0) FROM entries");
+    if (s.Step()) nextSeq_ = sqlite3_column_int64(s.get(), 0) + 1;
+  } catch (...) {
+    writer_.reset();
+    close(lockFd_);
+    throw;
+  }
+  checkpointer_ = std::thread([this, c = Open(true)] {
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+      checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+      if (stopping_) break;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  });
+}
+
+SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  checkpointer_.join();
+  readers_.clear();
+  writer_.reset();
+  close(lockFd_);
+}
+
+std::optional<SqliteStorage::Player> SqliteStorage::FindPlayer(Connection& c,
+                                                               const std::string& playerId) {
+  Statement s(c,
               "SELECT id, name, rating, multiplier, items, last_day, last_week, granted_day, "
               "granted_week, pending_daily, pending_weekly FROM players WHERE player_id = ?1");
   s.Bind(1, playerId);
@@ -199,17 +262,17 @@ std::optional<SqliteStorage::Player> SqliteStorage::FindPlayer(const std::string
 }
 
 SqliteStorage::Player SqliteStorage::EnsurePlayer(const std::string& playerId) {
-  if (auto p = FindPlayer(playerId)) return *p;
-  Statement s(*this, "INSERT INTO players (player_id) VALUES (?1)");
+  if (auto p = FindPlayer(*writer_, playerId)) return *p;
+  Statement s(*writer_, "INSERT INTO players (player_id) VALUES (?1)");
   s.Bind(1, playerId).Step();
   Player p;
-  p.rowId = sqlite3_last_insert_rowid(db_);
+  p.rowId = sqlite3_last_insert_rowid(writer_->db);
   p.playerId = playerId;
   return p;
 }
 
 void SqliteStorage::SavePlayer(const Player& p) {
-  Statement s(*this,
+  Statement s(*writer_,
               "UPDATE players SET name = ?2, rating = ?3, multiplier = ?4, items = ?5, "
               "last_day = ?6, last_week = ?7, granted_day = ?8, granted_week = ?9, "
               "pending_daily = ?10, pending_weekly = ?11 WHERE id = ?1");
@@ -218,10 +281,9 @@ void SqliteStorage::SavePlayer(const Player& p) {
   s.Bind(10, p.pendingDaily).Bind(11, p.pendingWeekly).Step();
 }
 
-std::optional<SqliteStorage::Entry> SqliteStorage::FindEntry(Board board, int64_t period,
-                                                             int64_t player) {
-  Statement s(*this,
-              "SELECT value, seq FROM entries WHERE board = ?1 AND period = ?2 AND player = ?3");
+std::optional<SqliteStorage::Entry> SqliteStorage::FindEntry(Connection& c, Board board,
+                                                             int64_t period, int64_t player) {
+  Statement s(c, "SELECT value, seq FROM entries WHERE board = ?1 AND period = ?2 AND player = ?3");
   s.Bind(1, static_cast<int64_t>(board)).Bind(2, period).Bind(3, player);
   if (!s.Step()) return std::nullopt;
   return Entry{sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1)};
@@ -229,9 +291,9 @@ std::optional<SqliteStorage::Entry> SqliteStorage::FindEntry(Board board, int64_
 
 void SqliteStorage::WriteEntry(Board board, int64_t period, int64_t player, int64_t value,
                                std::vector<IndexChange>& changes) {
-  const auto old = FindEntry(board, period, player);
+  const auto old = FindEntry(*writer_, board, period, player);
   const int64_t seq = nextSeq_++;
-  Statement s(*this,
+  Statement s(*writer_,
               "INSERT INTO entries (board, period, player, value, nv, seq) "
               "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (board, period, player) "
               "DO UPDATE SET value = excluded.value, nv = excluded.nv, seq = excluded.seq");
@@ -254,11 +316,25 @@ RankIndex& SqliteStorage::Index(Board board, int64_t period, const Periods& now)
            kv.first != key;
   });
   RankIndex& index = indices_[key];
-  Statement s(*this, "SELECT nv, seq FROM entries WHERE board = ?1 AND period = ?2");
+  Statement s(*writer_, "SELECT nv, seq FROM entries WHERE board = ?1 AND period = ?2");
   s.Bind(1, static_cast<int64_t>(board)).Bind(2, period);
   while (s.Step())
     index.Insert({sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1)});
   return index;
+}
+
+const RankIndex& SqliteStorage::ReadIndex(Board board, int64_t period, const Periods& now,
+                                          std::shared_lock<std::shared_mutex>& lock) {
+  const auto key = std::make_pair(static_cast<int>(board), period);
+  if (auto it = indices_.find(key); it != indices_.end()) return it->second;
+  lock.unlock();
+  {
+    std::unique_lock writing(mutex_);
+    Index(board, period, now);
+  }
+  lock.lock();
+  // Only periods two or more behind the present are ever dropped, and reads ask for the present.
+  return indices_.at(key);
 }
 
 void SqliteStorage::GrantFinished(Player& p, const Periods& now) {
@@ -266,7 +342,7 @@ void SqliteStorage::GrantFinished(Player& p, const Periods& now) {
                    std::optional<int64_t>& granted, std::string& pending) {
     if (!last || *last >= current || (granted && *granted >= *last)) return;
     granted = *last;
-    const auto entry = FindEntry(board, *last, p.rowId);
+    const auto entry = FindEntry(*writer_, board, *last, p.rowId);
     if (!entry) return;
     RankIndex& index = Index(board, *last, now);
     const std::string reward =
@@ -279,7 +355,7 @@ void SqliteStorage::GrantFinished(Player& p, const Periods& now) {
 
 void SqliteStorage::PruneFinished(const Periods& now) {
   if (prunedBeforeDay_ >= now.day - kKeepDays) return;
-  Statement s(*this,
+  Statement s(*writer_,
               "DELETE FROM entries WHERE (board = ?1 AND period < ?2) OR (board = ?3 AND period < "
               "?4)");
   s.Bind(1, static_cast<int64_t>(Board::Daily)).Bind(2, now.day - kKeepDays);
@@ -288,8 +364,8 @@ void SqliteStorage::PruneFinished(const Periods& now) {
 }
 
 void SqliteStorage::PostScore(const ScorePost& post, const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, true);
+  std::unique_lock lock(mutex_);
+  Transaction t(*writer_, true);
   PruneFinished(now);
   Player p = EnsurePlayer(post.playerId);
   GrantFinished(p, now);
@@ -299,7 +375,7 @@ void SqliteStorage::PostScore(const ScorePost& post, const Periods& now) {
   std::vector<IndexChange> changes;
   for (const auto& [board, period] : {std::pair{Board::Daily, now.day}, {Board::Overall, 0L}}) {
     RankIndex& index = Index(board, period, now);
-    const auto old = FindEntry(board, period, p.rowId);
+    const auto old = FindEntry(*writer_, board, period, p.rowId);
     if (old && old->value >= post.score) continue;
     WriteEntry(board, period, p.rowId, post.score, changes);
     changes.back().index = &index;
@@ -313,8 +389,8 @@ void SqliteStorage::PostScore(const ScorePost& post, const Periods& now) {
 }
 
 void SqliteStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, true);
+  std::unique_lock lock(mutex_);
+  Transaction t(*writer_, true);
   PruneFinished(now);
   Player p = EnsurePlayer(post.playerId);
   GrantFinished(p, now);
@@ -337,8 +413,8 @@ void SqliteStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
 }
 
 void SqliteStorage::SetName(const std::string& playerId, const std::string& name) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, true);
+  std::unique_lock lock(mutex_);
+  Transaction t(*writer_, true);
   Player p = EnsurePlayer(playerId);
   p.name = name;
   SavePlayer(p);
@@ -346,10 +422,10 @@ void SqliteStorage::SetName(const std::string& playerId, const std::string& name
 }
 
 PlayerSummary SqliteStorage::TakePlayerData(const std::string& playerId, const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, true);
+  std::unique_lock lock(mutex_);
+  Transaction t(*writer_, true);
   PlayerSummary out;
-  auto p = FindPlayer(playerId);
+  auto p = FindPlayer(*writer_, playerId);
   if (!p) {
     t.Commit();
     return out;
@@ -358,18 +434,20 @@ PlayerSummary SqliteStorage::TakePlayerData(const std::string& playerId, const P
   out.rating = p->rating;
   out.dailyReward = std::exchange(p->pendingDaily, {});
   out.weeklyReward = std::exchange(p->pendingWeekly, {});
-  if (const auto e = FindEntry(Board::Daily, now.day, p->rowId)) out.dailyHighScore = e->value;
+  if (const auto e = FindEntry(*writer_, Board::Daily, now.day, p->rowId))
+    out.dailyHighScore = e->value;
   SavePlayer(*p);
   t.Commit();
   return out;
 }
 
-std::vector<BoardRow> SqliteStorage::RowsFrom(Board board, int64_t period, int64_t firstRanking,
-                                              int count, const Periods& now) {
+std::vector<BoardRow> SqliteStorage::RowsFrom(Connection& c, const RankIndex& index, Board board,
+                                              int64_t period, int64_t firstRanking, int count,
+                                              const Periods& now) {
   std::vector<BoardRow> rows;
-  const auto start = Index(board, period, now).At(firstRanking);
+  const auto start = index.At(firstRanking);
   if (!start || count <= 0) return rows;
-  Statement s(*this,
+  Statement s(c,
               "SELECT p.player_id, p.name, e.value, p.rating, p.items, p.multiplier, p.last_week "
               "FROM entries e JOIN players p ON p.id = e.player "
               "WHERE e.board = ?1 AND e.period = ?2 AND (e.nv, e.seq) >= (?3, ?4) "
@@ -393,43 +471,48 @@ std::vector<BoardRow> SqliteStorage::RowsFrom(Board board, int64_t period, int64
 }
 
 BoardPage SqliteStorage::ReadAround(Board board, const std::string& playerId, const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, false);
+  ReadLease c(*this);
+  std::shared_lock lock(mutex_);
   const int64_t period = PeriodOf(board, now);
-  RankIndex& index = Index(board, period, now);
+  const RankIndex& index = ReadIndex(board, period, now, lock);
+  Transaction t(*c, false);
   BoardPage page;
   page.totalCount = index.Size();
   int64_t first = 1;
-  if (const auto p = FindPlayer(playerId)) {
-    if (const auto e = FindEntry(board, period, p->rowId))
+  if (const auto p = FindPlayer(*c, playerId)) {
+    if (const auto e = FindEntry(*c, board, period, p->rowId))
       first = WindowStart(index.RankOf({-e->value, e->seq}), page.totalCount);
   }
-  page.rows = RowsFrom(board, period, first, kBoardRows, now);
+  page.rows = RowsFrom(*c, index, board, period, first, kBoardRows, now);
   t.Commit();
   return page;
 }
 
 BoardPage SqliteStorage::ReadPage(Board board, int64_t firstRanking, int count,
                                   const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, false);
+  ReadLease c(*this);
+  std::shared_lock lock(mutex_);
   const int64_t period = PeriodOf(board, now);
+  const RankIndex& index = ReadIndex(board, period, now, lock);
+  Transaction t(*c, false);
   BoardPage page;
-  page.totalCount = Index(board, period, now).Size();
-  page.rows = RowsFrom(board, period, firstRanking, count, now);
+  page.totalCount = index.Size();
+  page.rows = RowsFrom(*c, index, board, period, firstRanking, count, now);
   t.Commit();
   return page;
 }
 
 std::optional<int64_t> SqliteStorage::RankOf(Board board, const std::string& playerId,
                                              const Periods& now) {
-  std::lock_guard lock(mutex_);
-  Transaction t(*this, false);
+  ReadLease c(*this);
+  std::shared_lock lock(mutex_);
   const int64_t period = PeriodOf(board, now);
+  const RankIndex& index = ReadIndex(board, period, now, lock);
+  Transaction t(*c, false);
   std::optional<int64_t> rank;
-  if (const auto p = FindPlayer(playerId)) {
-    if (const auto e = FindEntry(board, period, p->rowId))
-      rank = Index(board, period, now).RankOf({-e->value, e->seq});
+  if (const auto p = FindPlayer(*c, playerId)) {
+    if (const auto e = FindEntry(*c, board, period, p->rowId))
+      rank = index.RankOf({-e->value, e->seq});
   }
   t.Commit();
   return rank;

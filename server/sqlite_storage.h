@@ -1,11 +1,16 @@
 // The embedded backend: one SQLite file in WAL mode, one transaction per request, every value
-// bound as a parameter. The file is held exclusively, so one server owns it; that is what lets
-// the board positions live in an in-memory index beside the tables.
+// bound as a parameter. One server owns the file (a lock file beside it says so), which lets the
+// board positions live in an in-memory index beside the tables. Posts go through one writing
+// connection; reads run side by side on connections of their own.
 #pragma once
 
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "server/rank_index.h"
@@ -46,26 +51,47 @@ class SqliteStorage final : public Storage {
   };
   class Statement;
   class Transaction;
+  // A connection with its prepared statements.
+  struct Connection {
+    sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+    ~Connection();
+    sqlite3_stmt* Prepare(const char* sql);
+  };
+  class ReadLease;
 
-  sqlite3_stmt* Prepare(const char* sql);
-  std::optional<Player> FindPlayer(const std::string& playerId);
+  std::unique_ptr<Connection> Open(bool writer);
+  std::optional<Player> FindPlayer(Connection& c, const std::string& playerId);
   Player EnsurePlayer(const std::string& playerId);
   void SavePlayer(const Player& p);
-  std::optional<Entry> FindEntry(Board board, int64_t period, int64_t player);
+  std::optional<Entry> FindEntry(Connection& c, Board board, int64_t period, int64_t player);
   void WriteEntry(Board board, int64_t period, int64_t player, int64_t value,
                   std::vector<IndexChange>& changes);
+  // The index of a board period, loaded on first use; only with the writing lock held.
   RankIndex& Index(Board board, int64_t period, const Periods& now);
+  // The same for a reader holding the shared lock; loads under the writing lock when missing.
+  const RankIndex& ReadIndex(Board board, int64_t period, const Periods& now,
+                             std::shared_lock<std::shared_mutex>& lock);
   void GrantFinished(Player& p, const Periods& now);
-  std::vector<BoardRow> RowsFrom(Board board, int64_t period, int64_t firstRanking, int count,
-                                 const Periods& now);
+  std::vector<BoardRow> RowsFrom(Connection& c, const RankIndex& index, Board board, int64_t period,
+                                 int64_t firstRanking, int count, const Periods& now);
   void PruneFinished(const Periods& now);
 
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;
+  std::string path_;
+  int lockFd_ = -1;
+  std::unique_ptr<Connection> writer_;
+  // Shared by reads, held alone by posts (which also change the indices).
+  std::shared_mutex mutex_;
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Connection>> readers_;
   int64_t nextSeq_ = 1;
   int64_t prunedBeforeDay_ = 0;
   std::map<std::pair<int, int64_t>, RankIndex> indices_;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  // Copies the log into the database off the request path, so that no post waits for it.
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace server
