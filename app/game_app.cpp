@@ -47,7 +47,7 @@ int GameApp::Setup() {
     }
   }
   autoplay_ = options_.autoplay;
-  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir() : options_.dataDir;
+  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir("soulstreet") : options_.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
@@ -184,6 +184,7 @@ void GameApp::StartRunWithoutMenu() {
 bool GameApp::OpenDisplay(bool offscreen) {
   engine::WindowConfig wc;
   wc.backend = offscreen ? engine::WindowBackend::Offscreen : engine::WindowBackend::Desktop;
+  wc.title = "Soul Street";
   wc.width = options_.width;
   wc.height = options_.height;
   engine::Log* log = &engine_->log();

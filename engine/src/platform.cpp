@@ -18,12 +18,12 @@ std::string SystemLanguageName() {
   return out;
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(const std::string& appName) {
   namespace fs = std::filesystem;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return (fs::path(xdg) / "soulstreet").string();
+    return (fs::path(xdg) / appName).string();
   const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : ".") / ".local" / "share" / "soulstreet").string();
+  return (fs::path(home && *home ? home : ".") / ".local" / "share" / appName).string();
 }
 
 }  // namespace engine
