@@ -19,6 +19,9 @@
 
 namespace game::test {
 
+// The game tests reach the shared temporary folder by their namespace's name too.
+using testsupport::TempDir;
+
 class GameFixture {
  public:
   struct Options {
