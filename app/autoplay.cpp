@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_shopping.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -176,17 +178,31 @@ void Step(engine::Engine& e, Bot& bot) {
 
   SurvivalManager* run = SurvivalManager::instance();
   if (!run) {
+    if (VisitScreens(e, bot, now)) return;
     // A screen with a way into a run (the main menu): take it.
     if (auto at = ButtonFor(e, "SurvivalClicked")) Plan(bot, now + Draw(e, 0.6f, 1.2f), *at);
     return;
   }
+  if (run->id() != bot.runSeen) {
+    bot.runSeen = run->id();
+    bot.runStartedAt = now;
+  }
   if (IsOpen(run->gameOverPopUp)) {
-    if (bot.gameOverSeenAt < 0) {
+    if (bot.gameOverSeenAt < 0 || run->id() != bot.gameOverRun) {
+      bot.gameOverRun = run->id();
       bot.gameOverSeenAt = now;
       ++bot.runsFinished;
       bot.finished = true;
+      LogRun(e, bot, now);
+      ChooseVisit(e, bot);
     }
     // When the run goes on past the game over, play again.
+    // Some game overs lead to the items or packs screen first; the run seen stays counted.
+    if (now - bot.gameOverSeenAt >= kGameOverPause && bot.visit && VisitScreens(e, bot, now)) {
+      bot.stoneDecided = false;
+      bot.judged[0] = bot.judged[1] = {};
+      return;
+    }
     if (now - bot.gameOverSeenAt >= kGameOverPause)
       if (auto at = ButtonFor(e, "SurvivalClicked")) {
         Plan(bot, now, *at);
