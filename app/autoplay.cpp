@@ -15,6 +15,8 @@
 #include "engine/ui_system.h"
 #include "foundation/input_manager.h"
 #include "foundation/setup_manager.h"
+#include "store/video_ad_popup.h"
+#include "ui/got_reward_popup.h"
 #include "ui/pop_up.h"
 #include "ui/settings_menu.h"
 
@@ -47,6 +49,8 @@ constexpr double kStrikeLag = 2.0 / 60.0;
 constexpr float kWithinReach = 0.35f;
 // How long the player looks at the game-over popup before playing again (when the run goes on).
 constexpr double kGameOverPause = 2.5;
+// How often the bot watches the video that doubles a run's souls when it is offered.
+constexpr float kDoubleSoulsChance = 0.3f;
 
 float Draw(engine::Engine& e, float lo, float hi) {
   return e.random().Range(lo, hi);
@@ -176,6 +180,14 @@ void Step(engine::Engine& e, Bot& bot) {
   }
   if (now < bot.restUntil) return;
 
+  // A video plays to its end; a reward popup is read, then closed, on any screen.
+  if (const auto* ad = game::VideoAdPopup::instance(); ad && ad->playing()) return;
+  if (auto* reward = game::GotRewardPopup::instance(); reward && reward->showing()) {
+    if (auto at = CentreOf(e, reward->gameObject().FindChild("Collect")))
+      Plan(bot, now + Draw(e, 0.8f, 1.6f), *at);
+    return;
+  }
+
   SurvivalManager* run = SurvivalManager::instance();
   if (!run) {
     if (VisitScreens(e, bot, now)) return;
@@ -188,28 +200,41 @@ void Step(engine::Engine& e, Bot& bot) {
     bot.runStartedAt = now;
   }
   if (IsOpen(run->gameOverPopUp)) {
-    if (bot.gameOverSeenAt < 0 || run->id() != bot.gameOverRun) {
+    if (run->id() != bot.gameOverRun) {
       bot.gameOverRun = run->id();
       bot.gameOverSeenAt = now;
+      bot.answeredGameOver = false;
+      bot.leftGameOver = false;
       ++bot.runsFinished;
       bot.finished = true;
       LogRun(e, bot, now);
       ChooseVisit(e, bot);
     }
+    // Once the bot has tapped its way out, it waits for the next screen.
+    if (bot.leftGameOver || now - bot.gameOverSeenAt < kGameOverPause) return;
+    // Now and then the offered video that doubles the run's souls, once a game over.
+    if (!bot.answeredGameOver) {
+      bot.answeredGameOver = true;
+      if (e.random().Value() < kDoubleSoulsChance)
+        if (auto at = ButtonFor(e, "DoubleSoulButton")) {
+          Plan(bot, now + Draw(e, 0.3f, 0.7f), *at);
+          return;
+        }
+    }
     // When the run goes on past the game over, play again.
     // Some game overs lead to the items or packs screen first; the run seen stays counted.
-    if (now - bot.gameOverSeenAt >= kGameOverPause && bot.visit && VisitScreens(e, bot, now)) {
+    if (bot.visit && VisitScreens(e, bot, now)) {
+      bot.leftGameOver = true;
       bot.stoneDecided = false;
       bot.judged[0] = bot.judged[1] = {};
       return;
     }
-    if (now - bot.gameOverSeenAt >= kGameOverPause)
-      if (auto at = ButtonFor(e, "SurvivalClicked")) {
-        Plan(bot, now, *at);
-        bot.gameOverSeenAt = -1;
-        bot.stoneDecided = false;
-        bot.judged[0] = bot.judged[1] = {};
-      }
+    if (auto at = ButtonFor(e, "SurvivalClicked")) {
+      Plan(bot, now, *at);
+      bot.leftGameOver = true;
+      bot.stoneDecided = false;
+      bot.judged[0] = bot.judged[1] = {};
+    }
     return;
   }
   if (game::SettingsMenu* pause = run->settingsPop.get(); pause && pause->isOpen) {

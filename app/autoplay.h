@@ -3,7 +3,9 @@
 // each frame, and when the front enemy of a side is (about to be) within the hero's reach it
 // taps that half of the screen after a human reaction delay; it answers a blocking brute and a
 // teleported blinker, answers the tutorial's prompts, now and then uses a stone from the buff bar
-// and now and then misjudges (taps too early, or the wrong side). Every draw comes from the
+// and now and then misjudges (taps too early, or the wrong side). At a game over it closes the
+// reward popups, waits for videos to end, sometimes watches the video that doubles the souls and
+// then plays again. Every draw comes from the
 // engine's seeded random source, so the same seed and script give the same run.
 
 #include <cstdint>
@@ -28,11 +30,15 @@ struct Bot {
   bool early[2] = {false, false};
   // The buff bar of this run has been looked at.
   bool stoneDecided = false;
-  // Unscaled time at which the current run's game-over popup was first seen; < 0 before.
+  // Unscaled time at which the current run's game-over popup was first seen.
   double gameOverSeenAt = -1;
   engine::SlotId gameOverRun;  // the run whose game over that was
   engine::SlotId runSeen;      // the run being played, and when the bot first saw it
   double runStartedAt = 0;
+  // This game over's popup has had its answer to the double-souls offer.
+  bool answeredGameOver = false;
+  // The bot has tapped its way out of this game over (into a run or another screen).
+  bool leftGameOver = false;
   int runsFinished = 0;
   // Between runs (app/autoplay_shopping.cpp): the screen to visit (0 none, 1 items, 4 packs),
   // the taps made there, and what was bought, upgraded and opened.
