@@ -1,6 +1,7 @@
 #include "content/opening_scene.h"
 
 #include "content/audio_setup.h"
+#include "content/ui/loading_screen.h"
 #include "content/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
@@ -21,6 +22,8 @@ void BuildOpeningScene(engine::Engine& engine) {
 
   // Sound and music for the whole process, menus included.
   AddAudioManager(engine);
+  // The loader's overlay for every later change of screen.
+  AddSceneLoader(engine);
 
   engine.CreateObject("OpeningSceneManager").AddComponent<OpeningSceneManager>();
 }

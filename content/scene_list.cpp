@@ -2,18 +2,17 @@
 
 #include "content/fight_scene.h"
 #include "content/opening_scene.h"
-#include "content/ui_demo_scene.h"
+#include "content/scenes/items_scene.h"
+#include "content/scenes/leaderboards_scene.h"
+#include "content/scenes/main_menu_scene.h"
+#include "content/scenes/packs_scene.h"
+#include "content/scenes/spare_scene.h"
 
 namespace game {
 
 std::vector<engine::Engine::SceneBuilder> SceneList() {
-  // Until the menus are built, the first screen stands at the main menu's place, and the
-  // screens still to come (items, packs, leaderboards) show it too, so that a button leading
-  // there never strands the player on an empty screen.
-  const engine::Engine::SceneBuilder firstScreen = BuildUiDemoScene;
-  const engine::Engine::SceneBuilder unused = [](engine::Engine&) {};
-  return {BuildOpeningScene, firstScreen, firstScreen, BuildFightScene, unused,
-          firstScreen,       firstScreen};
+  return {BuildOpeningScene, BuildMainMenuScene, BuildItemsScene,       BuildFightScene,
+          BuildSpareScene,   BuildPacksScene,    BuildLeaderboardsScene};
 }
 
 }  // namespace game

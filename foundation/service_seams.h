@@ -13,6 +13,12 @@ namespace game {
 struct ServiceSeams {
   // SceneLoader.LoadScene(sceneNo): the covered change of screen.
   std::function<void(int sceneNo)> loadScene;
+  // HttpManager.GetStartupData(SetupManager.OnPlayerData): the player data the menus ask for
+  // when a social id is known.
+  std::function<void()> requestStartupData;
+  // ShopManager.instance.popup.Open(): the store popup. While unbound the menus hide the
+  // store's button.
+  std::function<void()> openStorePopup;
   // HttpManager.SendNewScore(score).
   std::function<void(int score)> sendNewScore;
   // HttpManager.Authenticate().
@@ -34,6 +40,11 @@ ServiceSeams& Seams();
 // Changes to scene number `sceneNo`. Unbound: sets the time scale to 1, saves the soul total
 // and loads list position sceneNo + 1 at the end of the frame, without the cover.
 void RequestSceneLoad(int sceneNo);
+// Unbound: nothing is requested; the menus show what the profile holds.
+void RequestStartupData();
+// Whether a store popup can be opened, and opening it. Unbound: false, and nothing opens.
+bool StoreAvailable();
+void OpenStorePopup();
 // Unbound: nothing is sent; the run has stored its results locally already.
 void RequestScorePost(int score);
 // Unbound: nothing is sent.

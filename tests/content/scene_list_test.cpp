@@ -55,7 +55,7 @@ TEST_F(SceneListTest, AchievementBannerSurvivesSceneLoadsAndClosesByItself) {
   EXPECT_FALSE(banner->isOpen);
 }
 
-TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
+TEST_F(SceneListTest, PlayOnTheMainMenuStartsARunBehindTheLoader) {
   game.Step(2);
   ASSERT_TRUE(engine::UiSystem::ClickByHandler(game.engine(), "SurvivalClicked"));
   game.StepSeconds(0.5);
@@ -66,14 +66,17 @@ TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
 
 namespace {
 
-TEST_F(SceneListTest, ScreensStillToComeNeverLeaveThePlayerOnAnEmptyScreen) {
+TEST_F(SceneListTest, EveryScreenAroundTheMenuHasAWayBackAndTheWallet) {
   game.Step(2);
-  for (int position : {2, 5, 6}) {
+  for (int position : {2, 4, 5, 6}) {
     SCOPED_TRACE(position);
     game.engine().LoadScene(position);
     game.Step(2);
-    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "SurvivalClicked"), nullptr)
-        << "a way into a run is on screen";
+    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "BackToMainMenu"), nullptr);
+    engine::GameObject* canvas = game.engine().world().FindObject("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_NE(canvas->FindChild("Souls"), nullptr);
+    EXPECT_NE(canvas->FindChild("Jades"), nullptr);
   }
 }
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "content/ui_demo_scene.h"
 #include "content/ui_kit.h"
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"
+#include "support/ui_demo_scene.h"
 #include "support/ui_fixture.h"
 
 namespace {

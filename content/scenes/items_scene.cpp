@@ -1,0 +1,15 @@
+#include "content/scenes/items_scene.h"
+
+#include "content/scenes/menu_screen.h"
+#include "foundation/translator.h"
+
+namespace game {
+
+void BuildItemsScene(engine::Engine& engine) {
+  MenuScreenLook look;
+  look.title = Translator::TranslateText("items");
+  look.backButton = true;
+  BuildMenuScreen(engine, look);
+}
+
+}  // namespace game
