@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bridge.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/audio_device.h"
 #include "engine/audio_source.h"
 #include "engine/draw_system.h"

@@ -54,26 +54,23 @@ void SurvivalManager::OnDestroyed() {
 }
 
 void SurvivalManager::OnStart() {
-  // 1. Kills score by variety and the tutorial runs.
+  // Kills score by variety and the tutorial runs.
   if (NpcManager* manager = NpcManager::instance()) manager->isSurvival = true;
-  // 2.
+  // The buff bar stays up longer when there are stones to choose from.
   const bool anyStone = StonesInStock(progressStoneIndex) > 0 ||
                         StonesInStock(scoreStoneIndex) > 0 || StonesInStock(soulStoneIndex) > 0;
   Invoke("CloseBuffBar", anyStone ? buffBarTime : noBuffTime);
-  // 3. No taps reach the hero until the fight starts.
+  // No taps reach the hero until the fight starts.
   if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(false);
-  // 4.
   scoreStoneUsed = false;
   soulStoneUsed = false;
-  // 5.
   Open(hudPopUp);
   if (engine::Text* t = soulsGainedText.get()) t->text = "0";
   if (engine::Text* t = scoreText.get()) t->text = "0";
-  // 6.
   ObserverCenter* bus = ObserverCenter::GetInstance();
   bus->AddObserver("OnEnemyKilled", "OnEnemyKilledReceived", gameObject());
   bus->AddObserver("OnPlayerKilled", "OnPlayerKilledReceived", gameObject());
-  // 7.
+  // Only the stones in stock are offered.
   if (anyStone) {
     Open(buffBar);
     SetShown(buffs[0], StonesInStock(progressStoneIndex) > 0);
@@ -160,7 +157,7 @@ void SurvivalManager::OnEnemyKilledReceived(EnemyKillInfo enemyKillInfo) {
 
 void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
-  // 1. The pause corner (and the keyboard's pause key).
+  // The pause corner (and the keyboard's pause key).
   const engine::Input& in = e.input();
   SettingsMenu* pause = settingsPop.get();
   if (pause && pause->enabled()) {
@@ -177,7 +174,7 @@ void SurvivalManager::OnUpdate() {
         OpenPauseMenu();
     }
   }
-  // 2. The souls figure rolls up to the souls gained; the score follows it.
+  // The souls figure rolls up to the souls gained; the score follows it.
   if (soulsGainedVisual != soulsGained) {
     const float t = engine::Clamp01(3 * e.deltaTime());
     soulsGainedVisual = static_cast<int>(std::ceil(
@@ -210,21 +207,17 @@ void SurvivalManager::GameOver() {
   // The hero dies once; a second message must not save, score or schedule the screen again.
   if (gameOver_) return;
   gameOver_ = true;
-  // 1. No pause menu from now on.
+  // No pause menu from now on.
   if (SettingsMenu* pause = settingsPop.get()) pause->SetEnabled(false);
   NpcManager* manager = NpcManager::instance();
-  // 2.
+  // The street stops moving under the fallen hero.
   if (manager) manager->speed = 0;
-  // 3.
   EconomyManager::GetInstance()->SaveSouls();
-  // 4.
   Invoke("GameOverScreen", gameOverDelay);
-  // 5.
   SetupManager::UpdateMastery(manager ? manager->numberOfWaves : 0);
-  // 6.
   auto& s = SetupManager::S();
   s.lastScore = score;
-  // 7.
+  // A signed-in player's score goes to the leaderboard; otherwise it waits for a sign-in.
   if (!s.socialId.empty()) {
     RequestScorePost(score);
     s.dailyHighScore = std::max(s.dailyHighScore, score);

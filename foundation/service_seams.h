@@ -1,9 +1,9 @@
 #pragma once
-// Seams to the services that the fight and its screens call but that later work builds: the
-// scene loader, the leaderboard requests, the ad counter, the store's purchase restore and the
-// platform's social sign-in. Each is a named hook kept per engine; the service binds its hook
-// when it is created and clears it when it goes. Callers use the functions below, which say what
-// happens while a hook is unbound.
+// Seams to the services that the fight and its screens call but that live elsewhere: the covered
+// change of screen, the leaderboard requests, the count of game overs between ads, the restore of
+// bought products and the platform's social sign-in. Each is a named hook kept per engine; the
+// service binds its hook when it is created and clears it when it goes. Callers use the functions
+// below, which say what happens while a hook is unbound.
 
 #include <functional>
 #include <string>
@@ -11,21 +11,20 @@
 namespace game {
 
 struct ServiceSeams {
-  // SceneLoader.LoadScene(sceneNo): the covered change of screen.
+  // Changes to screen `sceneNo` behind the fading cover.
   std::function<void(int sceneNo)> loadScene;
-  // HttpManager.GetStartupData(SetupManager.OnPlayerData): the player data the menus ask for
-  // when a social id is known.
+  // Asks the server for the player's data when a social id is known; the answer goes to the
+  // profile's player-data handler.
   std::function<void()> requestStartupData;
-  // ShopManager.instance.popup.Open(): the store popup. While unbound the menus hide the
-  // store's button.
+  // Opens the store popup. While unbound the menus hide the store's button.
   std::function<void()> openStorePopup;
-  // HttpManager.SendNewScore(score).
+  // Posts a finished run's score to the leaderboard.
   std::function<void(int score)> sendNewScore;
-  // HttpManager.Authenticate().
+  // Signs the player in with the game's server.
   std::function<void()> authenticate;
-  // AdManager.Gameover(): counts a game over towards the next plain video.
+  // Counts a game over towards the next plain video.
   std::function<void()> adGameover;
-  // ShopManager.RestorePurchases().
+  // Asks the store to give back the products bought on this account before.
   std::function<void()> restorePurchases;
   // The platform's social service: is the local user signed in, the user's id, and a sign-in
   // that answers once with success or failure.

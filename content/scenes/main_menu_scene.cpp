@@ -1,7 +1,7 @@
 #include "content/scenes/main_menu_scene.h"
 
 #include "content/scenes/menu_screen.h"
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/ui.h"
 #include "foundation/translator.h"
 #include "ui/badge.h"

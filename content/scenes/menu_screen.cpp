@@ -1,8 +1,8 @@
 #include "content/scenes/menu_screen.h"
 
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
 #include "content/ui/loading_screen.h"  // the background sets
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/ui.h"
 #include "scenery/background_picker.h"
 #include "ui/screen_navigator.h"

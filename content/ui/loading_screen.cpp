@@ -1,6 +1,6 @@
 #include "content/ui/loading_screen.h"
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/ui.h"
 #include "foundation/scene_loader.h"
 #include "scenery/background_picker.h"

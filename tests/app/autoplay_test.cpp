@@ -21,7 +21,7 @@
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
 #include "combat/survival_manager.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "foundation/economy_manager.h"
 #include "foundation/setup_manager.h"
 #include "support/game_fixture.h"

@@ -11,7 +11,7 @@
 #include "combat/audio_manager.h"
 #include "combat/character_controller.h"
 #include "combat/npc_manager.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/audio_source.h"
 #include "foundation/economy_manager.h"
 #include "foundation/fade_manager.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/ui_system.h"
 #include "support/game_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "support/ui_demo_scene.h"
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "foundation/economy_manager.h"
 #include "foundation/service_seams.h"
 #include "foundation/tool_manager.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "support/ui_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"

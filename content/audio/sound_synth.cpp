@@ -1,4 +1,4 @@
-#include "content/sound_synth.h"
+#include "content/audio/sound_synth.h"
 
 #include <algorithm>
 #include <array>

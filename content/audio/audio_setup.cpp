@@ -1,4 +1,4 @@
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
 
 #include <memory>
 

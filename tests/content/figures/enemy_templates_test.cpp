@@ -5,7 +5,7 @@
 
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
-#include "content/enemy_templates.h"
+#include "content/figures/enemy_templates.h"
 #include "engine/game_object.h"
 #include "skeleton/skeleton_component.h"
 #include "tests/support/combat_fixture.h"

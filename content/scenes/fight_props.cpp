@@ -1,4 +1,4 @@
-#include "content/fight_props.h"
+#include "content/scenes/fight_props.h"
 
 #include <cmath>
 

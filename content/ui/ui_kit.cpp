@@ -1,4 +1,4 @@
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>

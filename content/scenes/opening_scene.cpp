@@ -1,8 +1,8 @@
-#include "content/opening_scene.h"
+#include "content/scenes/opening_scene.h"
 
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
 #include "content/ui/loading_screen.h"
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
 #include "progression/achievement_manager.h"

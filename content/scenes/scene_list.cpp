@@ -1,10 +1,10 @@
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 
-#include "content/fight_scene.h"
-#include "content/opening_scene.h"
+#include "content/scenes/fight_scene.h"
 #include "content/scenes/items_scene.h"
 #include "content/scenes/leaderboards_scene.h"
 #include "content/scenes/main_menu_scene.h"
+#include "content/scenes/opening_scene.h"
 #include "content/scenes/packs_scene.h"
 #include "content/scenes/spare_scene.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "content/music_pieces.h"
-#include "content/sound_synth.h"
+#include "content/audio/music_pieces.h"
+#include "content/audio/sound_synth.h"
 
 namespace game {
 namespace {

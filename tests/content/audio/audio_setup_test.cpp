@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/audio_manager.h"
-#include "content/audio_setup.h"
+#include "content/audio/audio_setup.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"

@@ -1,10 +1,10 @@
-#include "content/sound_effects.h"
+#include "content/audio/sound_effects.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "content/sound_synth.h"
+#include "content/audio/sound_synth.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "content/sound_bank.h"
-#include "content/sound_effects.h"
-#include "content/sound_synth.h"
+#include "content/audio/sound_bank.h"
+#include "content/audio/sound_effects.h"
+#include "content/audio/sound_synth.h"
 
 namespace game {
 namespace {

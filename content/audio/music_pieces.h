@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "content/music_sequencer.h"
+#include "content/audio/music_sequencer.h"
 #include "engine/audio_clip.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "content/fighter_figure.h"
+#include "content/figures/fighter_figure.h"
 
 #include "engine/game_object.h"
 #include "engine/line_renderer.h"

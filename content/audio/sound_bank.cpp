@@ -1,11 +1,11 @@
-#include "content/sound_bank.h"
+#include "content/audio/sound_bank.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
-#include "content/music_pieces.h"
-#include "content/sound_effects.h"
+#include "content/audio/music_pieces.h"
+#include "content/audio/sound_effects.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "content/music_pieces.h"
+#include "content/audio/music_pieces.h"
 
 #include <algorithm>
 

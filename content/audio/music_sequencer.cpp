@@ -1,9 +1,9 @@
-#include "content/music_sequencer.h"
+#include "content/audio/music_sequencer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/sound_synth.h"
+#include "content/audio/sound_synth.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "content/enemy_templates.h"
+#include "content/figures/enemy_templates.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ engine::ParticleSystem& AddBlood(engine::Engine& e, engine::GameObject& parent) 
   blood.startSizeMin = 0.05f;
   blood.startSizeMax = 0.13f;
   blood.gravity = 12;
-  blood.sortingOrder = 20;
+  blood.orderInLayer = 20;
   return blood;
 }
 
@@ -63,7 +63,7 @@ engine::ParticleSystem& AddPuff(engine::Engine& e, engine::GameObject& parent, f
   puff.startSizeMin = 0.15f;
   puff.startSizeMax = 0.35f;
   puff.emitBox = {0.3f, 0.5f};
-  puff.sortingOrder = 21;
+  puff.orderInLayer = 21;
   return puff;
 }
 
@@ -114,7 +114,7 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
 
   auto& figureComponent = root.AddComponent<engine::SkeletonComponent>(figure);
   if (figureComponent.HasData()) figureComponent.skeleton().SetSkin(KindName(kind));
-  figureComponent.sortingOrder = 10;
+  figureComponent.orderInLayer = 10;
 
   auto& npc = root.AddComponent<Npc>();
   if (figureComponent.HasData()) {

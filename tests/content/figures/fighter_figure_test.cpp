@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "content/fighter_figure.h"
+#include "content/figures/fighter_figure.h"
 #include "engine/draw_system.h"
 #include "engine/game_object.h"
 #include "engine/render_device.h"

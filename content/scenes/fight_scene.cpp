@@ -1,4 +1,4 @@
-#include "content/fight_scene.h"
+#include "content/scenes/fight_scene.h"
 
 #include <memory>
 #include <string>
@@ -11,11 +11,11 @@
 #include "combat/npc_manager.h"
 #include "combat/score_texts.h"
 #include "combat/survival_manager.h"
-#include "content/audio_setup.h"
-#include "content/enemy_templates.h"
-#include "content/fight_props.h"
-#include "content/fighter_figure.h"
-#include "content/ui_kit.h"
+#include "content/audio/audio_setup.h"
+#include "content/figures/enemy_templates.h"
+#include "content/figures/fighter_figure.h"
+#include "content/scenes/fight_props.h"
+#include "content/ui/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
 #include "engine/ui.h"

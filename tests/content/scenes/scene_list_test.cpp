@@ -2,7 +2,7 @@
 // the long-lived services and hands over to the menu.
 #include <gtest/gtest.h>
 
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/ui_system.h"
 #include "foundation/setup_manager.h"
 #include "progression/achievement_manager.h"

@@ -3,7 +3,7 @@
 // from the game's sound bank. Each scene that needs sound may add it; the first copy stays for
 // the whole process and later ones remove themselves.
 
-#include "content/sound_bank.h"
+#include "content/audio/sound_bank.h"
 
 namespace engine {
 class Engine;
