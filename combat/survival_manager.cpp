@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "combat/character_controller.h"
 #include "combat/npc_manager.h"
 #include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
+#include "foundation/input_gate.h"
 #include "foundation/input_manager.h"
 #include "foundation/observer_center.h"
 #include "foundation/service_seams.h"
@@ -65,8 +67,11 @@ void SurvivalManager::OnStart() {
   scoreStoneUsed = false;
   soulStoneUsed = false;
   Open(hudPopUp);
-  if (engine::Text* t = soulsGainedText.get()) t->text = "0";
-  if (engine::Text* t = scoreText.get()) t->text = "0";
+  // Formatted as every later figure is (and a whole string moved in, rather than a literal
+  // copied over the old text, which GCC 12's overflow check misjudges once inlined).
+  const std::string zero = ToolManager::SetNumberFormat(0);
+  if (engine::Text* t = soulsGainedText.get()) t->text = zero;
+  if (engine::Text* t = scoreText.get()) t->text = zero;
   ObserverCenter* bus = ObserverCenter::GetInstance();
   bus->AddObserver("OnEnemyKilled", "OnEnemyKilledReceived", gameObject());
   bus->AddObserver("OnPlayerKilled", "OnPlayerKilledReceived", gameObject());
@@ -159,9 +164,12 @@ void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
   // The pause corner (and the keyboard's pause key).
   const engine::Input& in = e.input();
+  // The corner is part of the fight: with another dialog over it a press there belongs to that
+  // dialog, and so does Escape.
   SettingsMenu* pause = settingsPop.get();
   if (pause && pause->enabled()) {
-    if (in.PointerDown()) {
+    const bool held = InputGate::HeldByOtherThan(*pause);
+    if (in.PointerDown() && !held) {
       const engine::Vec2 p = in.PointerPosition();
       if (p.x > static_cast<float>(e.screen().width) / 1.3f &&
           p.y > static_cast<float>(e.screen().height) / 1.3f)
@@ -170,7 +178,7 @@ void SurvivalManager::OnUpdate() {
     if (in.KeyDown(engine::Key::Escape)) {
       if (pause->isOpen)
         pause->Close();
-      else
+      else if (!held)
         OpenPauseMenu();
     }
   }
@@ -207,8 +215,12 @@ void SurvivalManager::GameOver() {
   // The hero dies once; a second message must not save, score or schedule the screen again.
   if (gameOver_) return;
   gameOver_ = true;
-  // No pause menu from now on.
-  if (SettingsMenu* pause = settingsPop.get()) pause->SetEnabled(false);
+  // No pause menu from now on. One that is open gives back input and time first; switched off,
+  // it hides at once rather than stay as a dead panel over the game-over popup.
+  if (SettingsMenu* pause = settingsPop.get()) {
+    if (pause->isOpen) pause->Close();
+    pause->SetEnabled(false);
+  }
   NpcManager* manager = NpcManager::instance();
   // The street stops moving under the fallen hero.
   if (manager) manager->speed = 0;
@@ -279,10 +291,7 @@ void SurvivalManager::RunLeaderboardSteps() {
   auto& s = SetupManager::S();
   const std::string user = SocialUserId();
   if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  if (s.tempHighScore > 0) {
-    RequestScorePost(s.tempHighScore);
-    s.tempHighScore = 0;
-  }
+  PostPendingScore();
   RequestAuthentication();
   RequestSceneLoad(5);
 }

@@ -20,6 +20,8 @@ struct ServiceSeams {
   std::function<void()> openStorePopup;
   // Posts a finished run's score to the leaderboard.
   std::function<void(int score)> sendNewScore;
+  // Posts the best score made while signed out and clears it once the server has taken it.
+  std::function<void()> postPendingScore;
   // Signs the player in with the game's server.
   std::function<void()> authenticate;
   // Counts a game over towards the next plain video.
@@ -31,6 +33,10 @@ struct ServiceSeams {
   std::function<bool()> socialIsSignedIn;
   std::function<std::string()> socialUserId;
   std::function<void(std::function<void(bool)>)> socialSignIn;
+  std::function<std::string()> socialUserName;
+  // HttpManager.GetStartupData with SetupManager.OnPlayerData as its answer: the player data a
+  // screen asks for before its first frame when the player has a social id.
+  std::function<void()> requestPlayerData;
 };
 
 // The hooks of the running engine.
@@ -46,6 +52,10 @@ bool StoreAvailable();
 void OpenStorePopup();
 // Unbound: nothing is sent; the run has stored its results locally already.
 void RequestScorePost(int score);
+// The sign-in's step for a best score made while signed out (SetupManager::S().tempHighScore):
+// when it is above 0 it is posted, and it is cleared only once the post has succeeded, so a
+// failed request keeps it for the next sign-in. Unbound: nothing is sent and it stays.
+void PostPendingScore();
 // Unbound: nothing is sent.
 void RequestAuthentication();
 // Unbound: the game over is not counted.
@@ -58,5 +68,9 @@ bool SocialIsSignedIn();
 std::string SocialUserId();
 // Unbound: answers failure at once, as the local stand-in does without a user name.
 void SocialSignIn(std::function<void(bool)> done);
+// The signed-in user's name on the social service. Unbound: empty.
+std::string SocialUserName();
+// Unbound: nothing is asked; the screens keep the profile they have.
+void RequestPlayerData();
 
 }  // namespace game

@@ -156,6 +156,8 @@ P& Panel(GameObject& canvas, std::string name, const UiPlace& frame, std::string
   look.closeButton = false;
   look.backdrop = false;
   P& popup = UiPopup<P>(canvas, std::move(name), look);
+  // The bar and the notices sit over the fight without holding it back.
+  popup.blocksFightInput = false;
   // Without a backdrop the popup is its frame's rectangle: placing the popup places the frame.
   if (auto* rt = popup.gameObject().template GetComponent<engine::RectTransform>()) {
     rt->SetAnchor(frame.anchor);
@@ -190,6 +192,7 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   look.closeButton = false;
   look.backdrop = false;
   PopUp& hud = UiPopup<PopUp>(canvas, "HUD", look);
+  hud.blocksFightInput = false;
   GameObject& root = hud.gameObject();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->color = Color::Clear();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
@@ -279,7 +282,7 @@ void BuildBuffBar(GameObject& canvas, SurvivalManager& run, GameObject& target) 
                            ? items[static_cast<size_t>(s.packItem)].amount
                            : 0;
     auto& count = UiLabel(button.gameObject(), "Count", {{0.5f, 0}, {0, -34}, {200, 56}},
-                          "x" + std::to_string(amount), UiTextLook::Number);
+                          std::string("x").append(std::to_string(amount)), UiTextLook::Number);
     count.fontSize = 44;
     run.buffs[static_cast<size_t>(s.button)] = button.gameObject().ref();
   }

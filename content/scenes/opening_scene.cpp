@@ -5,6 +5,7 @@
 #include "content/ui/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
+#include "online/http_manager.h"
 #include "progression/achievement_manager.h"
 
 namespace game {
@@ -19,6 +20,10 @@ void BuildOpeningScene(engine::Engine& engine) {
       engine.CreateObject("AchievementManager", &announcer).AddComponent<AchievementManager>();
   manager.duration = 3.0;
   manager.popup = &UiAchievementPopup(engine, &announcer);
+
+  // The server's requests outlive every screen, so an answer that arrives after a change of
+  // screen still lands; it binds the score, sign-in and player-data seams.
+  engine.CreateObject("HttpManager").AddComponent<HttpManager>();
 
   // Sound and music for the whole process, menus included.
   AddAudioManager(engine);
