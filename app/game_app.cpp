@@ -15,6 +15,7 @@
 #include "engine/audio_source.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
+#include "engine/link_opener.h"
 #include "engine/platform.h"
 #include "engine/render_device.h"
 #include "engine/ui_system.h"
@@ -77,6 +78,8 @@ int GameApp::Setup() {
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
 
+  if (!options_.headless)
+    engine::LinkOpener::Install(*engine_, std::make_unique<engine::DesktopLinkOpener>(*engine_));
   if (!options_.headless) {
     // Sound only in a window: headless runs keep the null device and synthesise nothing.
     std::string audioError;

@@ -8,7 +8,7 @@
 namespace game {
 
 void MainMenuPanel::OnStart() {
-  if (!SetupManager::S().socialId.empty()) RequestStartupData();
+  if (!SetupManager::S().socialId.empty()) RequestPlayerData();
 }
 
 void MainMenuPanel::OnUpdate() {
@@ -62,10 +62,9 @@ void MainMenuPanel::HandOver() {
   auto& s = SetupManager::S();
   const std::string user = SocialUserId();
   if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  if (s.tempHighScore > 0) {
-    RequestScorePost(s.tempHighScore);
-    s.tempHighScore = 0;
-  }
+  // A best score made while signed out goes to the server under the id just stored; it is
+  // cleared once the server has taken it.
+  PostPendingScore();
   RequestAuthentication();
   RequestSceneLoad(5);
 }

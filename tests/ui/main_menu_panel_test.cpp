@@ -73,12 +73,12 @@ TEST(MainMenu, TheStartupDataIsAskedForOnlyWithASocialId) {
     SCOPED_TRACE(known);
     MenuFixture menu;
     int asked = 0;
-    Seams().requestStartupData = [&asked] { ++asked; };
+    Seams().requestPlayerData = [&asked] { ++asked; };
     SetupManager::S().socialId = known ? "player-7" : "";
     RequestSceneLoad(0);
     menu.SettleChange();
     EXPECT_EQ(asked, known ? 1 : 0);
-    Seams().requestStartupData = nullptr;
+    Seams().requestPlayerData = nullptr;
   }
 }
 
@@ -98,9 +98,13 @@ struct Services {
     s.socialSignIn = [this](std::function<void(bool)> done) {
       pendingSignIns.push_back(std::move(done));
     };
-    s.sendNewScore = [this](int score) {
-      scoresSent.push_back(score);
+    // The server's side of the kept score: it posts one above 0 and clears it once taken.
+    s.postPendingScore = [this] {
+      int& kept = SetupManager::S().tempHighScore;
+      if (kept <= 0) return;
+      scoresSent.push_back(kept);
       idAtSend.push_back(SetupManager::S().socialId);
+      kept = 0;
     };
     s.authenticate = [this] { ++authentications; };
   }
@@ -109,7 +113,7 @@ struct Services {
     s.socialIsSignedIn = nullptr;
     s.socialUserId = nullptr;
     s.socialSignIn = nullptr;
-    s.sendNewScore = nullptr;
+    s.postPendingScore = nullptr;
     s.authenticate = nullptr;
   }
 };
