@@ -15,8 +15,8 @@
 #include "engine/audio_source.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
-#include "engine/link_opener.h"
 #include "engine/platform.h"
+#include "engine/platform_services.h"
 #include "engine/render_device.h"
 #include "engine/ui_system.h"
 #include "engine/window.h"
@@ -46,7 +46,7 @@ int GameApp::Setup() {
     }
   }
   autoplay_ = options_.autoplay;
-  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir() : options_.dataDir;
+  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir("soulstreet") : options_.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
@@ -78,8 +78,8 @@ int GameApp::Setup() {
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
 
-  if (!options_.headless)
-    engine::LinkOpener::Install(*engine_, std::make_unique<engine::DesktopLinkOpener>(*engine_));
+  // Links open in the desktop's browser from a window; headless they are only logged.
+  engine::Services(*engine_).launchLinks = !options_.headless;
   if (!options_.headless) {
     // Sound only in a window: headless runs keep the null device and synthesise nothing.
     std::string audioError;
@@ -164,6 +164,7 @@ int GameApp::RunHeadless() {
 bool GameApp::OpenDisplay(bool offscreen) {
   engine::WindowConfig wc;
   wc.backend = offscreen ? engine::WindowBackend::Offscreen : engine::WindowBackend::Desktop;
+  wc.title = "Soul Street";
   wc.width = options_.width;
   wc.height = options_.height;
   engine::Log* log = &engine_->log();

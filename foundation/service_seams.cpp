@@ -1,7 +1,7 @@
 #include "foundation/service_seams.h"
 
 #include "engine/engine.h"
-#include "engine/link_opener.h"
+#include "engine/platform_services.h"
 #include "engine/social_service.h"
 #include "foundation/economy_manager.h"
 
@@ -80,7 +80,7 @@ std::string SocialServiceName() {
 }
 
 void OpenLink(const std::string& url) {
-  engine::LinkOpener::Of(engine::Engine::Current()).Open(url);
+  engine::Links(engine::Engine::Current()).Open(url);
 }
 
 void RequestPlayerData() {

@@ -322,6 +322,16 @@ class SetupManager : public engine::Component {
   // then nothing changes.
   static bool TryPaySouls(int price);
 
+  // The game over's review prompt and free pack (ui/game_over_popup.cpp).
+  static constexpr int kReviewEvery = 10;
+  // Counts a game over towards the review prompt while the rate button was never pressed;
+  // true (and the count starts again) on every tenth. The count is saved either way.
+  static bool CheckReviewRewardWin();
+  // The free pack of a game over: (s + 6) percent, s the fortune stat of the equipped bracelet.
+  static bool DidWinReward();
+  // The rate button was pressed: no more prompts; the reward follows from the server's data.
+  static void PressedReviewButton();
+
   // The player's equipped-items string, sent to the leaderboard server and read back by other
   // players' games (progression/dresser.cpp).
   static std::string GetItemsJsonString();

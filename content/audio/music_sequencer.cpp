@@ -11,6 +11,11 @@ namespace {
 
 using namespace dsp;
 
+// After the last step: the ring-out of the final chord and the echo, of which the last part
+// fades out.
+constexpr double kRingOutSeconds = 1.3;
+constexpr int64_t kEndFadeFrames = static_cast<int64_t>(0.4 * engine::kAudioClipRate);
+
 float Hit(char c) {
   switch (c) {
     case 'X':
@@ -96,9 +101,10 @@ class Composer {
       if (melodic) melodyHalf ^= 1;
       song_.sections.push_back(SectionName(s));
     }
-    // Let the last notes and the echo ring out.
+    // Let the last notes and the echo ring out, and end the piece on that tail: a longer ring-out
+    // only adds near-silence, heard as a gap before the next piece.
     song_.frames = static_cast<int64_t>(std::llround(song_.framesPerStep * song_.steps.size())) +
-                   static_cast<int64_t>(2.5 * kAudioRate);
+                   static_cast<int64_t>(kRingOutSeconds * kAudioRate);
     return std::move(song_);
   }
 
@@ -735,8 +741,14 @@ class SongStream final : public engine::ClipStream {
       l += dl;
       r += dr;
 
-      out[n * 2] = 0.94f * SoftClip(l * master_);
-      out[n * 2 + 1] = 0.94f * SoftClip(r * master_);
+      // The tail's last moments fade to nothing, so the piece ends without a cut.
+      const int64_t left = song.frames - frame_;
+      const float fade = left >= kEndFadeFrames
+                             ? 1.0f
+                             : 0.5f - 0.5f * std::cos(3.14159265f * static_cast<float>(left) /
+                                                      static_cast<float>(kEndFadeFrames));
+      out[n * 2] = 0.94f * fade * SoftClip(l * master_);
+      out[n * 2 + 1] = 0.94f * fade * SoftClip(r * master_);
     }
     return n;
   }

@@ -1090,7 +1090,7 @@ EffectPlan GruntPlan() {
 std::vector<float> RenderEffect(const EffectPlan& plan) {
   std::vector<float> samples(static_cast<size_t>(std::max(plan.frames, 0)), 0.0f);
   if (plan.render) plan.render(samples);
-  Normalize(samples, plan.peak);
+  Normalize(samples, plan.peak * kEffectsLevel);
   if (!plan.loop) {
     FadeEdges(samples, 0.0f, std::min(0.03f, 0.1f * plan.frames / kRate));
   }

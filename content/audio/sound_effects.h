@@ -11,10 +11,15 @@
 
 namespace game {
 
+// Every effect is lowered by this one level against the soundtrack, which plays at a volume of
+// 0.2: a strike (its hit, swing and scream together) then stands a few decibels above the music
+// instead of drowning it, and the effects keep their balance among themselves.
+inline constexpr float kEffectsLevel = 0.15f;
+
 struct EffectPlan {
   std::string name;
   int frames = 0;     // mono frames at the clips' rate
-  float peak = 0.9f;  // the rendered clip is scaled to this peak
+  float peak = 0.9f;  // the rendered clip is scaled to this peak times kEffectsLevel
   bool loop = false;  // seamless: no fades at the edges
   // Adds the sound into a zeroed buffer of `frames` samples.
   std::function<void(std::span<float>)> render;

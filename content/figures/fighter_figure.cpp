@@ -1,5 +1,6 @@
 #include "content/figures/fighter_figure.h"
 
+#include "content/figures/weapon_glow.h"
 #include "engine/game_object.h"
 #include "engine/line_renderer.h"
 #include "engine/sprite_effect.h"
@@ -39,12 +40,19 @@ std::vector<std::shared_ptr<const engine::Material>> WeaponMaterials() {
   auto make = [](const char* name, engine::Color tint) {
     auto m = std::make_shared<engine::Material>();
     m->name = name;
-    m->weaponTint = tint;
+    m->accentTint = tint;
     return std::shared_ptr<const engine::Material>(m);
   };
   return {make("Weapon", engine::Color::White()), make("WeaponShine", engine::Color::White()),
           make("WeaponGold", engine::Color(1.0f, 0.84f, 0.45f)),
           make("WeaponLightning", engine::Color(0.8f, 0.92f, 1.0f))};
+}
+
+const engine::PaintRoles& FighterPaintRoles() {
+  static const engine::PaintRoles roles{{"Weapon", "InnerLeftHandWeapon", "OuterLeftHandWeapon",
+                                         "InnerRightHandWeapon", "OuterRightHandWeapon"},
+                                        "Cloth/"};
+  return roles;
 }
 
 FighterFigure BuildFighterFigure(engine::Engine& e, const FighterFigureOptions& o,
@@ -59,6 +67,7 @@ FighterFigure BuildFighterFigure(engine::Engine& e, const FighterFigureOptions& 
   auto data = engine::SkeletonComponent::LoadData(e, o.skeleton, &error);
   if (!data) e.log().Write(error);
   auto& figure = root.AddComponent<engine::FigureComponent>(data);
+  figure.SetPaintRoles(FighterPaintRoles());
   figure.sortingLayer = o.sortingLayer;
   figure.orderInLayer = o.orderInLayer;
   auto& renderer = root.AddComponent<engine::MeshRenderer>();
@@ -68,15 +77,15 @@ FighterFigure BuildFighterFigure(engine::Engine& e, const FighterFigureOptions& 
 
   auto& dresser = root.AddComponent<Dresser>();
   auto& effects = root.AddComponent<WeaponEffectAssigner>();
-  auto addEffect = [&](engine::SpriteEffectKind kind) {
+  auto addEffect = [&](WeaponEffect kind) {
     auto& effect = root.AddComponent<engine::SpriteEffect>();
-    effect.kind = kind;
+    effect.curve = GlowCurveOf(kind);
     effect.SetEnabled(false);
     return engine::Ref<engine::SpriteEffect>(&effect);
   };
-  effects.shinyEffect = addEffect(engine::SpriteEffectKind::Shine);
-  effects.shinyEffect2 = addEffect(engine::SpriteEffectKind::Gold);
-  effects.lightningEffect = addEffect(engine::SpriteEffectKind::Lightning);
+  effects.shinyEffect = addEffect(WeaponEffect::Shine);
+  effects.shinyEffect2 = addEffect(WeaponEffect::Gold);
+  effects.lightningEffect = addEffect(WeaponEffect::Lightning);
   effects.materials = WeaponMaterials();
   out.effects = &effects;
 

@@ -47,4 +47,8 @@ FighterFigure BuildFighterFigure(engine::Engine& engine, const FighterFigureOpti
 // The four weapon materials by effect id: plain, shine, gold, lightning.
 std::vector<std::shared_ptr<const engine::Material>> WeaponMaterials();
 
+// How the fighters' rig is painted: its five weapon slots take the weapon's material and glow,
+// and its outfit parts ("Cloth/...") take the character skin.
+const engine::PaintRoles& FighterPaintRoles();
+
 }  // namespace game

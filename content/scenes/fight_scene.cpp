@@ -26,6 +26,7 @@
 #include "foundation/translator.h"
 #include "progression/dresser.h"
 #include "skeleton/skeleton_component.h"
+#include "ui/game_over_popup.h"
 #include "ui/settings_menu.h"
 
 namespace game {
@@ -53,6 +54,8 @@ constexpr int kStreetLayer = -10;
 constexpr int kTintLayer = 1;
 constexpr int kHeroLayer = 2;
 constexpr int kEffectLayer = 3;
+// The game over's showcase: its shade over everything of the street, the figure above it.
+constexpr int kShowcaseLayer = 20;
 
 // The rigs: the hero and the thugs share the fighter's build; brutes and blinkers have their own.
 constexpr const char* kFighterRig = "Skeletons/Fighter";
@@ -295,37 +298,90 @@ PopUp& Notice(GameObject& canvas, std::string name, std::string text) {
   return notice;
 }
 
-void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target) {
+// The dressed figure the game-over popup shows, standing in the light left of the popup: a
+// world figure (the interface draws over the world), so the street behind it is shaded by a
+// sheet of its own. It moves with the camera.
+GameObject& BuildShowcase(engine::Engine& e, GameObject& camera, GameOverPopup& popup) {
+  auto& showcase = Child(camera, "PlayerShowcase", {-5.4f, -kCameraHeight, 0});
+  auto& shade = Child(showcase, "Shade", {5.4f, kCameraHeight, 0});
+  Sprite(shade, "", {2 * kStreetWidth, 4 * kViewHalfHeight}, kShowcaseLayer, -20).color =
+      Color{0.01f, 0.01f, 0.05f, 0.72f};
+  auto& light = Child(showcase, "Light", {0, 1.9f, 0});
+  Sprite(light, "Graphics/UI/Glow", {6.5f, 6.5f}, kShowcaseLayer, -10).color =
+      Color{1, 0.62f, 0.28f, 0.42f};
+  auto& floor = Child(showcase, "Floor", {0, 0.05f, 0});
+  Sprite(floor, "Graphics/Fight/Shadow", {2.6f, 0.6f}, kShowcaseLayer, -5);
+  FighterFigureOptions options;
+  options.name = "ShowcaseFigure";
+  options.isShowcase = true;
+  options.sortingLayer = kShowcaseLayer;
+  options.skeleton = kFighterRig;
+  const FighterFigure figure = BuildFighterFigure(e, options, &showcase);
+  if (auto* o = figure.root.get()) o->transform().localScale = {1.25f, 1.25f, 1};
+  popup.dresser = figure.dresser;
+  popup.playerShowcase = showcase.ref();
+  showcase.SetActive(false);
+  return showcase;
+}
+
+// One of the three bottom panels: an icon, a line of text and the button that acts on it.
+GameObject& BottomPanel(GameObject& frame, std::string name, const char* icon, std::string text,
+                        std::string buttonLabel, GameObject& target, std::string method) {
+  auto& panel = UiFill(frame, std::move(name), {{0.5f, 0}, {0, 36}, {1020, 230}, {0.5f, 0}},
+                       Color{0.05f, 0.06f, 0.14f, 0.85f}, 28);
+  panel.outlineWidth = 3;
+  panel.outlineColor = UiPalette::panelLight;
+  GameObject& o = panel.gameObject();
+  UiPicture(o, "Icon", {{0, 0.5f}, {40, 0}, {150, 150}, {0, 0.5f}}, icon).preserveAspect = true;
+  auto& line = UiLabel(o, "Text", {{0, 0.5f}, {215, 0}, {420, 190}, {0, 0.5f}}, std::move(text),
+                       UiTextLook::Body);
+  line.hAlign = engine::HAlign::Left;
+  line.fontSize = 32;
+  line.minSize = 24;
+  line.autoSize = true;
+  line.maxSize = 34;
+  UiButton(o, "Button", {{1, 0.5f}, {-30, 0}, {340, 120}, {1, 0.5f}}, std::move(buttonLabel),
+           target, std::move(method));
+  return o;
+}
+
+void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
+                   GameObject& camera) {
   UiPopupLook look;
-  look.size = {1100, 760};
+  look.size = {1120, 1000};
   look.title = T("gameOver");
   look.closeButton = false;
-  PopUp& popup = UiPopup<PopUp>(canvas, "GameOverPopUp", look);
+  GameOverPopup& popup = UiPopup<GameOverPopup>(canvas, "GameOverPopup", look);
   run.gameOverPopUp = &popup;
-  GameObject& frame = *popup.gameObject().FindChild("Frame");
+  popup.survivalManager = &run;
+  GameObject& root = popup.gameObject();
+  // The popup takes every press, but the showcase's own sheet shades the street: the figure
+  // on the left must not be dimmed twice.
+  if (auto* backdrop = root.FindChild("Backdrop"))
+    backdrop->GetComponent<engine::UiImage>()->color = Color::Clear();
+  GameObject& frame = *root.FindChild("Frame");
   frame.FindChild("Description")->SetActive(false);
-
-  // Below the achievement banner, which may announce a score milestone at the same moment.
-  if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, -70});
+  if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({330, -10});
+  BuildShowcase(canvas.engine(), camera, popup);
 
   struct Row {
     const char* name;
     std::string caption;
     float y;
   };
-  const Row rows[3] = {{"LastScore", T("lastScore"), 580},
-                       {"BestScore", T("bestScore"), 490},
-                       {"SoulsGained", T("souls"), 400}};
+  const Row rows[3] = {{"LastScore", T("lastScore"), 730},
+                       {"BestScore", T("bestScore"), 650},
+                       {"SoulsGained", T("souls"), 570}};
   for (const Row& row : rows) {
     // Captions end left of the middle, figures start right of it (after the soul icon).
     auto& caption = UiLabel(frame, std::string(row.name) + "Caption",
-                            {{0.5f, 0}, {-210, row.y}, {380, 80}}, row.caption, UiTextLook::Body);
+                            {{0.5f, 0}, {-210, row.y}, {380, 76}}, row.caption, UiTextLook::Body);
     caption.hAlign = engine::HAlign::Right;
     const bool souls = std::string_view(row.name) == "SoulsGained";
     auto& figure =
-        UiLabel(frame, row.name, {{0.5f, 0}, {souls ? 300.0f : 230.0f, row.y}, {400, 90}}, "0",
+        UiLabel(frame, row.name, {{0.5f, 0}, {souls ? 300.0f : 230.0f, row.y}, {400, 84}}, "0",
                 UiTextLook::Number);
-    figure.fontSize = 72;
+    figure.fontSize = 66;
     figure.hAlign = engine::HAlign::Left;
     GameObject& o = figure.gameObject();
     if (std::string_view(row.name) == "LastScore") {
@@ -334,16 +390,28 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target)
       o.AddComponent<BestScoreText>();
     } else {
       o.AddComponent<SoulsTextSurvival>().survivalManager = &run;
-      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {72, 72}}, "Graphics/Menu/Soul")
+      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {68, 68}}, "Graphics/Menu/Soul")
           .preserveAspect = true;
     }
   }
-  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 250}, {560, 128}}, T("playAgain"), target,
+  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 440}, {560, 124}}, T("playAgain"), target,
            "SurvivalClicked");
-  UiButton(frame, "Items", {{0.5f, 0}, {-240, 110}, {420, 110}}, T("items"), target,
+  UiButton(frame, "Items", {{0.5f, 0}, {-240, 310}, {420, 106}}, T("items"), target,
            "ItemsClicked");
-  UiButton(frame, "Menu", {{0.5f, 0}, {240, 110}, {420, 110}}, T("mainMenu"), target,
+  UiButton(frame, "Menu", {{0.5f, 0}, {240, 310}, {420, 106}}, T("mainMenu"), target,
            "BackToMainMenu");
+
+  popup.reviewPanel = BottomPanel(frame, "ReviewPanel", "Graphics/UI/ReviewStar", T("rateUsText"),
+                                  T("rateUs"), root, "RateUsButton")
+                          .ref();
+  popup.videoPanel = BottomPanel(frame, "VideoPanel", "Graphics/UI/Video", T("doubleSoulsText"),
+                                 T("doubleSouls"), root, "DoubleSoulButton")
+                         .ref();
+  popup.offerWallPanel = BottomPanel(frame, "OfferWallPanel", "Graphics/Packs/Pack1",
+                                     T("getPacksText"), T("packs"), root, "PacksButton")
+                             .ref();
+  popup.reviewPanel.get()->SetActive(false);
+  popup.videoPanel.get()->SetActive(false);
 }
 
 void BuildPauseMenu(GameObject& canvas, SurvivalManager& run, GameObject& target) {
@@ -442,7 +510,7 @@ void BuildFightScene(engine::Engine& e) {
   run.progressStonePop = &Notice(canvas, "ProgressStonePopUp", T("progressStoneActive"));
   run.scoreStonePop = &Notice(canvas, "ScoreStonePopUp", T("scoreStoneActive"));
   run.soulStonePop = &Notice(canvas, "SoulStonePopUp", T("soulStoneActive"));
-  BuildGameOver(canvas, run, runObject);
+  BuildGameOver(canvas, run, runObject, cameraObject);
   BuildPauseMenu(canvas, run, runObject);
   run.loadingObject =
       UiLoadingIndicator(canvas, "LoadingObject", UiPlace::Centre({320, 320}), T("loading"))

@@ -3,70 +3,45 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cerrno>
-#include <cstring>
-#include <utility>
+#include <curl/curl.h>
 
-#include "engine/engine.h"
+#include "engine/log.h"
 
 extern char** environ;
 
 namespace engine {
 
-namespace {
-
-struct LinkHolder {
-  std::unique_ptr<LinkOpener> opener;
-};
-
-}  // namespace
-
-LinkOpener& LinkOpener::Of(Engine& engine) {
-  auto& holder = engine.Globals<LinkHolder>();
-  if (!holder.opener) holder.opener = std::make_unique<LogLinkOpener>(engine);
-  return *holder.opener;
-}
-
-void LinkOpener::Install(Engine& engine, std::unique_ptr<LinkOpener> opener) {
-  engine.Globals<LinkHolder>().opener = std::move(opener);
-}
-
-bool LogLinkOpener::Open(const std::string& url) {
-  engine_.log().Write("Link not opened (no desktop): " + url);
-  return false;
-}
-
-DesktopLinkOpener::~DesktopLinkOpener() {
-  Reap();
-}
-
-void DesktopLinkOpener::Reap() {
-  for (auto it = children_.begin(); it != children_.end();) {
-    int status = 0;
-    const pid_t r = waitpid(*it, &status, WNOHANG);
-    if (r == 0) {
-      ++it;
-    } else {
-      it = children_.erase(it);
-    }
+std::string StorePageLink(const std::string& packageId) {
+  std::string link = "https://play.google.com/store/apps/details?id=";
+  char* escaped = curl_easy_escape(nullptr, packageId.c_str(), static_cast<int>(packageId.size()));
+  if (escaped) {
+    link += escaped;
+    curl_free(escaped);
   }
+  return link;
 }
 
-bool DesktopLinkOpener::Open(const std::string& url) {
-  Reap();
-  // The link is one argument of its own: nothing in it is read by a shell.
-  std::string program = program_;
-  std::string argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
+void LinkOpener::Open(const std::string& url) {
+  last_ = url;
+  if (!launch_) {
+    log_.Write("Open link: " + url);
+    return;
+  }
+  // The link is one argument of xdg-open; no shell ever sees it.
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
-  const int err = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
-  if (err != 0) {
-    engine_.log().Write("Could not open the link " + url + ": " + program_ + ": " +
-                        std::strerror(err));
-    return false;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    log_.Write("Cannot open link " + url + ": xdg-open cannot be started");
+    return;
   }
+  // xdg-open hands the link over and exits; it is reaped without holding the frame, now or at
+  // a later link.
   children_.push_back(pid);
-  return true;
+  std::erase_if(children_, [](pid_t child) {
+    int status = 0;
+    return waitpid(child, &status, WNOHANG) != 0;
+  });
 }
 
 }  // namespace engine

@@ -1,49 +1,31 @@
 #pragma once
-// Opening a web link (a store page) outside the game. In a window the desktop opener starts
-// `xdg-open` with the link as its one argument, directly and without a shell; headless, or when
-// starting it fails, the link is only written to the log (one line).
+// Opening a web or store link with the desktop's handler (xdg-open, started without a shell),
+// or, headless, only writing the link to the log.
 
-#include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace engine {
 
-class Engine;
+class Log;
 
 class LinkOpener {
  public:
+  LinkOpener(Log& log, bool launch) : log_(log), launch_(launch) {}
   virtual ~LinkOpener() = default;
-  // True when the link was handed to the desktop.
-  virtual bool Open(const std::string& url) = 0;
-
-  // The engine's opener: the logging one unless another was installed.
-  static LinkOpener& Of(Engine& engine);
-  static void Install(Engine& engine, std::unique_ptr<LinkOpener> opener);
-};
-
-// Writes the link to the log and opens nothing (headless runs and tests).
-class LogLinkOpener : public LinkOpener {
- public:
-  explicit LogLinkOpener(Engine& engine) : engine_(engine) {}
-  bool Open(const std::string& url) override;
+  virtual void Open(const std::string& url);
+  const std::string& lastLink() const { return last_; }
 
  private:
-  Engine& engine_;
+  Log& log_;
+  bool launch_;
+  std::string last_;
+  std::vector<pid_t> children_;
 };
 
-// Starts `program` (xdg-open by default) with the link as its only argument.
-class DesktopLinkOpener : public LinkOpener {
- public:
-  explicit DesktopLinkOpener(Engine& engine, std::string program = "xdg-open")
-      : engine_(engine), program_(std::move(program)) {}
-  ~DesktopLinkOpener() override;
-  bool Open(const std::string& url) override;
-
- private:
-  void Reap();
-  Engine& engine_;
-  std::string program_;
-  std::vector<int> children_;
-};
+// The store page of an app, by its package identifier (percent-encoded into the link).
+std::string StorePageLink(const std::string& packageId);
 
 }  // namespace engine

@@ -9,11 +9,13 @@
 //                       value NOT NULL)
 // Bools are stored as 0/1 integers. A read of a key stored with another type gives the default.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,6 +46,12 @@ class PrefStore {
   void SetBool(std::string_view key, bool value);
   void DeleteKey(std::string_view key);
 
+  // The keys that start with `prefix`, in key order.
+  std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
+  // Runs `writes` (Sets and deletes) as one commit: a process killed meanwhile keeps all of them
+  // or none. Nested calls join the outer one.
+  void Atomically(const std::function<void()>& writes);
+
   const std::string& path() const { return path_; }  // empty for an in-memory store
 
  private:
@@ -66,6 +74,7 @@ class PrefStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  int batchDepth_ = 0;
 };
 
 }  // namespace engine

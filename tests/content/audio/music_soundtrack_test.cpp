@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "content/audio/music_pieces.h"
@@ -74,6 +75,28 @@ TEST(Soundtrack, APieceStreamsExactlyItsLengthAndRingsOutToSilence) {
   // The last half second holds only the fading ring-out of the final chord.
   const auto last = std::span<const float>(ending).last(kRate / 2);
   EXPECT_LT(dsp::Rms(last), 0.01f);
+}
+
+// A piece ends on its own tail: what follows its last audible moment (above -40 dB, far under
+// anything heard at the soundtrack's volume of 0.2) is at most a quarter second, so with the
+// hand-over to the next piece (a frame and an audio callback) no gap reaches 0.3 s. And it is
+// faded, not cut: its very end is silent.
+TEST(Soundtrack, APieceEndsOnItsTailWithoutALongSilence) {
+  for (int index : {0, 4, 8}) {
+    SCOPED_TRACE(index);
+    MusicStyle style = SoundtrackStyle(index);
+    style.bpm = 480;  // the shortest song the style makes, quick to render
+    style.targetSeconds = 10;
+    const engine::ClipRef clip = MakeSongClip(std::make_shared<const Song>(ComposeSong(style)));
+    const std::vector<float> x = RenderMono(*clip, 0, clip->LengthSeconds() + 1);
+    ASSERT_EQ(static_cast<int64_t>(x.size()), clip->Frames());
+    size_t last = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (std::fabs(x[i]) > 0.01f) last = i;
+    const double quiet = static_cast<double>(x.size() - last) / kRate;
+    EXPECT_LT(quiet, 0.25) << "seconds of near-silence at the end";
+    EXPECT_LT(dsp::Rms(std::span<const float>(x).last(kRate / 100)), 0.0005f) << "cut off";
+  }
 }
 
 TEST(Soundtrack, RewindPlaysThePieceAgainFromItsStart) {

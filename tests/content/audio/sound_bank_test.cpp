@@ -9,6 +9,7 @@
 #include "content/audio/sound_bank.h"
 #include "content/audio/sound_effects.h"
 #include "content/audio/sound_synth.h"
+#include "engine/audio_mixer.h"
 
 namespace game {
 namespace {
@@ -110,10 +111,11 @@ TEST_F(SoundBankTest, EffectsAreAudibleWithinFullScaleAndEndQuietly) {
     const std::vector<float> x = Samples(clip);
     ASSERT_GT(x.size(), 1000u);
     for (float s : x) ASSERT_TRUE(std::isfinite(s));
+    // Audible at the effects' common level, and within it.
     const float peak = dsp::Peak(x);
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_GE(peak, 0.3f);
-    EXPECT_GT(dsp::Rms(x), 0.02f);
+    EXPECT_LE(peak, kEffectsLevel);
+    EXPECT_GE(peak, 0.3f * kEffectsLevel);
+    EXPECT_GT(dsp::Rms(x), 0.02f * kEffectsLevel);
     // A loop has no end; a click or tick is all attack.
     if (clip == bank->slowContinuedClip || clip->LengthSeconds() < 0.25) continue;
     // The sound has died away before the clip ends, rather than being cut off: the last 40 ms
@@ -251,5 +253,87 @@ TEST(SoundBankBuild, ThreadsDoNotChangeTheSound) {
   }
 }
 
+// ---- the fight's mix ----------------------------------------------------------------------------
+
+// Renders `seconds` of the mixer's output, as the audio thread does, block by block.
+std::vector<float> Mix(engine::AudioMixer& mixer, double seconds) {
+  const int frames = static_cast<int>(seconds * mixer.OutputRate());
+  std::vector<float> out(static_cast<size_t>(frames) * 2);
+  for (int done = 0; done < frames; done += 512) {
+    mixer.Render(out.data() + static_cast<size_t>(done) * 2, std::min(512, frames - done));
+    mixer.Advance(0);
+  }
+  return out;
+}
+
+engine::AudioSourceId PlayOn(engine::AudioMixer& mixer, const engine::ClipRef& clip,
+                             float volume = 1, float pitch = 1) {
+  const engine::AudioSourceId id = mixer.CreateSource();
+  mixer.SetClip(id, clip);
+  mixer.SetVolume(id, volume);
+  mixer.SetPitch(id, pitch);
+  mixer.Play(id);
+  return id;
+}
+
+float Db(float v) {
+  return 20.0f * std::log10(std::max(v, 1e-9f));
+}
+
+// The loudest 50 ms of a stereo buffer, as RMS.
+float LoudestRms(const std::vector<float>& stereo) {
+  const size_t w = 2205 * 2;
+  float loudest = 0;
+  for (size_t i = 0; i + w <= stereo.size(); i += w / 2)
+    loudest = std::max(loudest, dsp::Rms(std::span<const float>(stereo).subspan(i, w)));
+  return loudest;
+}
+
+// A strike (its swing, then the hit and the enemy's scream as the dash lands) stands clearly
+// above the soundtrack at its volume of 0.2, but by a few decibels, not by twenty.
+TEST_F(SoundBankTest, AStrikeStandsAFewDecibelsAboveTheMusic) {
+  engine::AudioMixer music;
+  PlayOn(music, bank->soundtrackList[3], 0.2f);
+  const std::vector<float> m = Mix(music, 6);
+  const float musicDb = Db(dsp::Rms(std::span<const float>(m).subspan(m.size() / 3)));
+  struct Strike {
+    const std::vector<engine::ClipRef>* hits;
+    const std::vector<engine::ClipRef>* screams;
+  };
+  for (const Strike& s : {Strike{&bank->unarmedHitClips, &bank->thugScreamClips},
+                          Strike{&bank->axeHitClips, &bank->bruteScreamClips},
+                          Strike{&bank->daggerHitClips, &bank->blinkerScreamClips}}) {
+    engine::AudioMixer strike;
+    PlayOn(strike, bank->swingClips[0]);
+    Mix(strike, 0.05);
+    PlayOn(strike, s.hits->front());
+    PlayOn(strike, s.screams->front());
+    const float strikeDb = Db(LoudestRms(Mix(strike, 1)));
+    SCOPED_TRACE(s.hits->front()->Name());
+    EXPECT_GT(strikeDb - musicDb, 4.0f) << "lost in the music";
+    EXPECT_LT(strikeDb - musicDb, 12.0f) << "drowns the music";
+  }
+}
+
+// The worst pile-up the fight makes, and more: every hit clip at once, twice over, slowed to
+// 0.7 as in slowed time, on top of the loudest piece. The master bus holds it under -1 dBFS.
+TEST_F(SoundBankTest, TwentyFourHitsAtOnceOverTheMusicStayUnderTheCeiling) {
+  engine::AudioMixer mixer;
+  PlayOn(mixer, bank->soundtrackList[8], 1.0f);
+  Mix(mixer, 0.5);
+  std::vector<engine::ClipRef> hits;
+  for (const auto* list : {&bank->unarmedHitClips, &bank->clawHitClips, &bank->daggerHitClips,
+                           &bank->swordHitClips, &bank->axeHitClips, &bank->polearmHitClips})
+    hits.insert(hits.end(), list->begin(), list->end());
+  ASSERT_GE(hits.size(), 12u);
+  std::vector<float> raw;  // what the voices add up to before the master bus
+  for (int i = 0; i < 24; ++i) {
+    const engine::ClipRef& clip = hits[static_cast<size_t>(i) % hits.size()];
+    PlayOn(mixer, clip, 1.0f, 0.7f);
+  }
+  const std::vector<float> out = Mix(mixer, 1.2);
+  EXPECT_LE(dsp::Peak(out), 0.891251f);
+  EXPECT_GT(dsp::Peak(out), 0.8f) << "the pile-up is loud, held at the ceiling";
+}
 }  // namespace
 }  // namespace game
