@@ -26,6 +26,14 @@ void ScreenNavigator::BackToMainMenu() {
   RequestSceneLoad(0);
 }
 
+void ScreenNavigator::GoBack() {
+  if (engine::GameObject* target = backTarget.get()) {
+    target->CallMethod(backMethod);
+    return;
+  }
+  BackToMainMenu();
+}
+
 void ScreenNavigator::OnUpdate() {
   if (!engine().input().KeyDown(engine::Key::Escape)) return;
   if (SceneLoader* loader = SceneLoader::instance(); loader && loader->fading) return;
@@ -33,7 +41,7 @@ void ScreenNavigator::OnUpdate() {
     dialog->Close();
     return;
   }
-  if (escapeGoesBack) BackToMainMenu();
+  if (escapeGoesBack) GoBack();
 }
 
 bool ScreenNavigator::CallMethod(std::string_view name, const std::any& arg) {

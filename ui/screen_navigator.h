@@ -6,7 +6,10 @@
 
 #include <string_view>
 
+#include <string>
+
 #include "engine/component.h"
+#include "engine/handle.h"
 
 namespace engine {
 class Engine;
@@ -23,8 +26,13 @@ PopUp* TopmostOpenDialog(engine::Engine& engine);
 class ScreenNavigator : public engine::Component {
  public:
   bool escapeGoesBack = false;  // scene content
+  // A screen panel that leads back itself; none: the main menu is loaded directly.
+  engine::ObjectRef backTarget;
+  std::string backMethod;
 
   void BackToMainMenu();
+  // What the screen's back button does.
+  void GoBack();
   void OnUpdate() override;
 
   bool CallMethod(std::string_view name, const std::any& arg) override;

@@ -1,5 +1,6 @@
 #include "content/scenes/items_scene.h"
 
+#include "content/scenes/items_content.h"
 #include "content/scenes/menu_screen.h"
 #include "foundation/translator.h"
 
@@ -9,7 +10,8 @@ void BuildItemsScene(engine::Engine& engine) {
   MenuScreenLook look;
   look.title = Translator::TranslateText("items");
   look.backButton = true;
-  BuildMenuScreen(engine, look);
+  MenuScreen screen = BuildMenuScreen(engine, look);
+  BuildItemsContent(engine, *screen.content, *screen.popups);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/http.h"
@@ -53,6 +54,8 @@ void FakeServer::Start() {
   if (port_ <= 0) throw std::runtime_error("the fake server cannot bind to 127.0.0.1");
   // The socket already listens, so connections made before the loop runs wait in its backlog.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop that comes before the loop runs is lost and the loop would never end: wait for it.
+  while (!server_->is_running()) std::this_thread::yield();
 }
 
 FakeServer::~FakeServer() {

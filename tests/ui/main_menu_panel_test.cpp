@@ -33,7 +33,8 @@ TEST(MainMenu, EveryButtonReachesItsScreenAndEveryScreenLeadsBack) {
     menu.SettleChange();
     EXPECT_EQ(menu.scene(), c.scene);
     if (c.scene == 2) continue;  // the fight leads back through its own popups
-    ASSERT_TRUE(menu.Click("BackToMainMenu"));
+    // The packs screen's panel leads back itself.
+    ASSERT_TRUE(menu.Click(c.scene == 4 ? "BackButtonPressed" : "BackToMainMenu"));
     menu.SettleChange();
     EXPECT_EQ(menu.scene(), 0);
   }
