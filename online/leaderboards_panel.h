@@ -21,6 +21,7 @@
 namespace game {
 
 class LeaderboardItem;
+class LeaderboardPlayerPopup;
 class RewardsListPopup;
 
 class LeaderboardsPanel : public engine::Component {
@@ -80,6 +81,8 @@ class LeaderboardsPanel : public engine::Component {
 
  private:
   void RequestBoard();
+  // The player card the rows open.
+  LeaderboardPlayerPopup* cardOf() const;
   size_t shownRows_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "content/scenes/fight_scene.h"
 #include "content/scenes/items_content.h"
+#include "content/scenes/leaderboards_content.h"
 #include "content/scenes/opening_scene.h"
 #include "content/scenes/ui_demo_scene.h"
 #include "content/ui/ui_kit.h"
@@ -29,7 +30,10 @@ std::vector<engine::Engine::SceneBuilder> SceneList() {
     UiIconButton(canvas, "BackButton", {{0, 1}, {40, -28}, {120, 120}, {0, 1}}, "Graphics/UI/Back",
                  panel.gameObject(), "BackButtonPressed");
   };
-  return {BuildOpeningScene, firstScreen, items, BuildFightScene, unused, packs, firstScreen};
+  const engine::Engine::SceneBuilder leaderboards = [](engine::Engine& e) {
+    BuildLeaderboardsContent(e, UiCanvas(e, "LeaderboardsCanvas"));
+  };
+  return {BuildOpeningScene, firstScreen, items, BuildFightScene, unused, packs, leaderboards};
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "content/scenes/leaderboards_content.h"
 #include "content/ui/ui_kit.h"
 #include "engine/http.h"
+#include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "online/http_manager.h"
 #include "online/leaderboard_item.h"
@@ -367,6 +368,22 @@ TEST_F(LeaderboardsScreen, ScrollingStaysWithinTheShownLines) {
   EXPECT_FLOAT_EQ(GridY(), yRef + 268 * 2);
   panel_->ScrollLines(-10);
   EXPECT_FLOAT_EQ(GridY(), yRef - 268);
+}
+
+TEST_F(LeaderboardsScreen, EscapeClosesTheCardFirstThenLeavesTheScreen) {
+  std::vector<int> loads;
+  Seams().loadScene = [&loads](int n) { loads.push_back(n); };
+  game_.Step();
+  panel_->OnLoadComplete(Board(3));
+  Row(0).OnClickedFromLB();
+  auto& card = *Row(0).pop.get();
+  game_.engine().PressKey(engine::Key::Escape);
+  game_.Step();
+  EXPECT_FALSE(card.isOpen);
+  EXPECT_TRUE(loads.empty());
+  game_.engine().PressKey(engine::Key::Escape);
+  game_.Step();
+  EXPECT_EQ(loads, std::vector<int>{0});
 }
 
 }  // namespace
