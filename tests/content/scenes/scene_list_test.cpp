@@ -68,17 +68,17 @@ namespace {
 
 TEST_F(SceneListTest, ScreensStillToComeNeverLeaveThePlayerOnAnEmptyScreen) {
   game.Step(2);
-  for (int position : {2, 6}) {
-    SCOPED_TRACE(position);
-    game.engine().LoadScene(position);
-    game.Step(2);
-    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "SurvivalClicked"), nullptr)
-        << "a way into a run is on screen";
-  }
-  // The packs screen leads back to the first screen.
+  game.engine().LoadScene(2);
+  game.Step(2);
+  EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "SurvivalClicked"), nullptr)
+      << "a way into a run is on screen";
+  // The packs and leaderboards screens lead back to the first screen.
   game.engine().LoadScene(5);
   game.Step(2);
   EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "BackButtonPressed"), nullptr);
+  game.engine().LoadScene(6);
+  game.Step(2);
+  EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "BackButtonPresssed"), nullptr);
 }
 
 }  // namespace
