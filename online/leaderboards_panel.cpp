@@ -11,10 +11,8 @@
 #include "online/answer_fields.h"
 #include "online/http_manager.h"
 #include "online/leaderboard_item.h"
-#include "online/leaderboard_player_popup.h"
 #include "online/rewards_list_popup.h"
 #include "online/row_wobble.h"
-#include "ui/pop_up.h"
 
 namespace game {
 
@@ -158,17 +156,6 @@ void LeaderboardsPanel::SetFetchingText() {
 }
 
 void LeaderboardsPanel::OnUpdate() {
-  if (engine().input().KeyDown(engine::Key::Escape)) {
-    // Escape closes an open card or rewards list first, and otherwise leaves the screen.
-    PopUp* open = nullptr;
-    for (PopUp* p : {static_cast<PopUp*>(cardOf()), static_cast<PopUp*>(dailyRewards.get()),
-                     static_cast<PopUp*>(weeklyRewards.get())})
-      if (p && p->isOpen) open = p;
-    if (open)
-      open->Close();
-    else
-      BackButtonPresssed();
-  }
   SetFetchingText();
   if (engine::GameObject* row = playerItem.get()) WobbleRow(row->transform(), engine().time());
 }
@@ -236,12 +223,6 @@ void LeaderboardsPanel::ScrollLines(int lines) {
   const float high = yRef + kLineHeight * std::max(0.0f, lastLine - 1);
   float& y = grid->transform().localPosition.y;
   y = std::clamp(y + kLineHeight * static_cast<float>(lines), low, std::max(low, high));
-}
-
-LeaderboardPlayerPopup* LeaderboardsPanel::cardOf() const {
-  for (const auto& row : leaderboardItems)
-    if (LeaderboardItem* item = row.get()) return item->pop.get();
-  return nullptr;
 }
 
 void LeaderboardsPanel::ShowRewardsList() {

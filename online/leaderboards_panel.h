@@ -21,7 +21,6 @@
 namespace game {
 
 class LeaderboardItem;
-class LeaderboardPlayerPopup;
 class RewardsListPopup;
 
 class LeaderboardsPanel : public engine::Component {
@@ -81,8 +80,6 @@ class LeaderboardsPanel : public engine::Component {
 
  private:
   void RequestBoard();
-  // The player card the rows open.
-  LeaderboardPlayerPopup* cardOf() const;
   size_t shownRows_ = 0;
 };
 

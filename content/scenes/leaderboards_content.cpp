@@ -77,11 +77,13 @@ void FillRowTexts(LeaderboardItem& item, GameObject& row, float width, float hei
 LeaderboardPlayerPopup& BuildPlayerCard(engine::Engine& e, GameObject& canvas, GameObject& board) {
   UiPopupLook look;
   look.size = {820, 800};
-  look.backdrop = false;  // the figure beside the card must not be dimmed
   auto& card = UiPopup<LeaderboardPlayerPopup>(canvas, "LeaderboardPlayerPopup", look);
-  if (auto* rt = card.gameObject().GetComponent<engine::RectTransform>())
-    rt->SetAnchoredPosition({440, 0});
+  // The backdrop stays clear: the figure beside the card must not be dimmed. It still takes
+  // every press and makes the card a dialog that Escape closes.
+  if (GameObject* backdrop = card.gameObject().FindChild("Backdrop"))
+    if (auto* fill = backdrop->GetComponent<engine::UiImage>()) fill->color = {0, 0, 0, 0};
   GameObject& frame = *card.gameObject().FindChild("Frame");
+  if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({440, 0});
 
   auto& display = engine::Engine::Current().CreateObject("Card", &frame);
   auto& item = display.AddComponent<LeaderboardItem>();

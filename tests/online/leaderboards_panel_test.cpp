@@ -21,6 +21,7 @@
 #include "progression/dresser.h"
 #include "support/fake_server.h"
 #include "support/game_fixture.h"
+#include "ui/screen_navigator.h"
 
 namespace game {
 namespace {
@@ -56,6 +57,11 @@ class LeaderboardsScreen : public ::testing::Test {
     engine::World::CreationBatch batch(game_.engine().world());
     auto& canvas = UiCanvas(game_.engine(), "LeaderboardsCanvas");
     panel_ = &BuildLeaderboardsContent(game_.engine(), canvas);
+    // As the screen's scene has it: Escape closes a dialog, or leaves through the panel.
+    auto& navigator = game_.engine().CreateObject("Navigator").AddComponent<ScreenNavigator>();
+    navigator.escapeGoesBack = true;
+    navigator.backTarget = panel_->gameObject().ref();
+    navigator.backMethod = "BackButtonPresssed";
   }
 
   LeaderboardItem& Row(int i) { return *panel_->leaderboardItems.at(static_cast<size_t>(i)).get(); }
