@@ -54,32 +54,38 @@ GameObject& FrameOf(PopUp& popup) {
 ShopBuyButton* ProductCard(GameObject& parent, int slot) {
   constexpr int kPerRow = 3;
   const float x = (static_cast<float>(slot % kPerRow) - 1) * 470;
-  const float y = slot / kPerRow == 0 ? 560 : 150;
-  auto& card = UiPanel(parent, "Product" + std::to_string(slot), {{0.5f, 0}, {x, y}, {430, 390}});
+  const float y = slot / kPerRow == 0 ? 615 : 225;
+  auto& card = UiPanel(parent, "Product" + std::to_string(slot), {{0.5f, 0}, {x, y}, {430, 370}});
   GameObject& o = card.gameObject();
   auto& button = o.AddComponent<ShopBuyButton>();
   for (int i = 0; i < 6; ++i)
     button.sprites.push_back(std::string("Graphics/Store/Jades").append(std::to_string(i)));
-  auto& holder = UiRect(o, "PictureHolder", {{0.5f, 1}, {0, -30}, {256, 256}, {0.5f, 1}});
-  // The pictures are 256 px; shown at 0.72 they leave room for the figures below.
-  holder.transform().localScale = {0.72f, 0.72f, 1};
+  auto& holder = UiRect(o, "PictureHolder", {{0.5f, 1}, {0, -24}, {256, 256}, {0.5f, 1}});
+  // The pictures are 256 px; shown at 0.62 they leave room for the figures below.
+  holder.transform().localScale = {0.62f, 0.62f, 1};
   auto& image = UiPicture(holder, "Image", UiPlace::Centre({256, 256}), "");
   image.raycastTarget = false;
   button.image = &image;
-  auto& amount = UiLabel(o, "JadeAmount", {{0.5f, 1}, {0, -212}, {380, 70}, {0.5f, 1}}, "",
+  auto& amount = UiLabel(o, "JadeAmount", {{0.5f, 1}, {0, -178}, {380, 64}, {0.5f, 1}}, "",
                          UiTextLook::Number);
-  amount.fontSize = 60;
+  amount.fontSize = 54;
   button.jadeAmountText = &amount;
   engine::Button& buy =
-      UiButton(o, "Buy", {{0.5f, 0}, {0, 28}, {340, 100}, {0.5f, 0}}, "", o, "BuyButtonPressed");
+      UiButton(o, "Buy", {{0.5f, 0}, {0, 22}, {340, 92}, {0.5f, 0}}, "", o, "BuyButtonPressed");
   auto* label = buy.gameObject().FindChild("Label")->GetComponent<engine::Text>();
   button.priceText = label;
   auto& badge = UiPicture(o, "Discount", {{1, 1}, {20, 20}, {150, 150}, {1, 1}},
                           "Graphics/Store/DiscountBadge");
   badge.raycastTarget = false;
-  auto& discount = UiLabel(badge.gameObject(), "DiscountText", UiPlace::Centre({130, 90}), "",
+  // "%25 discount" in two lines inside the badge.
+  auto& discount = UiLabel(badge.gameObject(), "DiscountText", UiPlace::Centre({104, 96}), "",
                            UiTextLook::OnAmber);
+  discount.wrap = true;
+  discount.autoSize = true;
+  discount.minSize = 18;
+  discount.maxSize = 30;
   discount.fontSize = 30;
+  discount.lineSpacing = 0.9f;
   discount.raycastTarget = false;
   button.discountObject = badge.gameObject().ref();
   button.discountText = &discount;
