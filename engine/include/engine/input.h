@@ -2,6 +2,7 @@
 // The touch list as the game reads it, in design pixels with the origin at the lower left and y
 // growing upwards. Mouse presses, touches, scripted taps and the arrow keys all arrive here.
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -49,6 +50,7 @@ class Input {
   std::vector<Event> queued_;
   std::vector<Event> nextFrame_;
   std::vector<Touch> touches_;
+  std::unordered_map<int, size_t> fingerIndex_;  // finger id to its place in touches_
   int primary_ = -1;
   int nextSyntheticFinger_ = 1000;
   bool pointerDown_ = false;
