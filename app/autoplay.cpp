@@ -13,6 +13,7 @@
 #include "engine/ui_system.h"
 #include "foundation/input_manager.h"
 #include "foundation/setup_manager.h"
+#include "ui/got_reward_popup.h"
 #include "ui/pop_up.h"
 #include "ui/settings_menu.h"
 
@@ -78,6 +79,23 @@ std::optional<engine::Vec2> ButtonFor(engine::Engine& e, std::string_view method
 bool IsOpen(const engine::Ref<game::PopUp>& popup) {
   const game::PopUp* p = popup.get();
   return p && p->isOpen && p->gameObject().activeInHierarchy();
+}
+
+// The button that collects a shown reward: a player takes it before anything under it.
+std::optional<engine::Vec2> RewardCollectButton(engine::Engine& e) {
+  std::optional<engine::Vec2> at;
+  e.world().ForEachComponent([&](engine::Component& c) {
+    auto* popup = dynamic_cast<game::GotRewardPopup*>(&c);
+    if (at || !popup || !popup->isOpen || !popup->gameObject().activeInHierarchy()) return;
+    e.world().ForEachComponent([&](engine::Component& b) {
+      auto* button = dynamic_cast<engine::Button*>(&b);
+      if (at || !button || !button->gameObject().activeInHierarchy()) return;
+      for (const auto& handler : button->onClick)
+        if (handler.method == "Close" && handler.target.get() == &popup->gameObject())
+          at = CentreOf(e, &button->gameObject());
+    });
+  });
+  return at;
 }
 
 bool TutorialUnderWay() {
@@ -174,6 +192,10 @@ void Step(engine::Engine& e, Bot& bot) {
   }
   if (now < bot.restUntil) return;
 
+  if (auto at = RewardCollectButton(e)) {
+    Plan(bot, now + Draw(e, 0.6f, 1.2f), *at);
+    return;
+  }
   SurvivalManager* run = SurvivalManager::instance();
   if (!run) {
     // A screen with a way into a run (the main menu): take it.

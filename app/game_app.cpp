@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bridge.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/audio_device.h"
 #include "engine/audio_source.h"
 #include "engine/draw_system.h"
@@ -47,7 +47,7 @@ int GameApp::Setup() {
     }
   }
   autoplay_ = options_.autoplay;
-  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir() : options_.dataDir;
+  dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir("soulstreet") : options_.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
@@ -190,6 +190,7 @@ void GameApp::StartRunWithoutMenu() {
 bool GameApp::OpenDisplay(bool offscreen) {
   engine::WindowConfig wc;
   wc.backend = offscreen ? engine::WindowBackend::Offscreen : engine::WindowBackend::Desktop;
+  wc.title = "Soul Street";
   wc.width = options_.width;
   wc.height = options_.height;
   engine::Log* log = &engine_->log();

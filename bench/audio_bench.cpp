@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "content/music_pieces.h"
-#include "content/sound_bank.h"
+#include "content/audio/music_pieces.h"
+#include "content/audio/sound_bank.h"
 #include "engine/audio_mixer.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "app/bridge.h"
 #include "combat/character_controller.h"
 #include "combat/survival_manager.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
 #include "engine/render_device.h"

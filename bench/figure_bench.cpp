@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <new>
 
+#include "content/figures/fighter_figure.h"
+#include "content/figures/weapon_glow.h"
 #include "engine/sprite_effect.h"
 #include "skeleton/figure_paint.h"
 #include "skeleton/skeleton_animation.h"
@@ -29,9 +31,9 @@ std::shared_ptr<const SkeletonData> Fighter() {
 
 struct DressedHero {
   SkeletonAnimation anim{Fighter()};
-  FigurePainter painter{*Fighter()};
+  FigurePainter painter{*Fighter(), game::FighterPaintRoles()};
   DrawList base, glow;
-  WeaponGlow effect;
+  StripGlow effect;
   FigureLook look;
   double time = 0;
 
@@ -41,12 +43,12 @@ struct DressedHero {
     s.SetAttachment("Hat", "Items/hat4");
     s.SetAttachment("Bracer", "Items/bracelet3");
     look.maskTexture = "Textures/skin3";
-    look.weaponTint = {0.8f, 0.92f, 1.0f, 1};
+    look.accentTint = {0.8f, 0.92f, 1.0f, 1};
     look.glow = &effect;
   }
   void Frame() {
     time += 1 / 60.0;
-    effect = EvaluateGlow(SpriteEffectKind::Lightning, time);
+    effect = game::LightningGlow(time);
     anim.Update(1 / 60.0f);
     base.Clear();
     glow.Clear();

@@ -2,7 +2,7 @@
 // to the menu; frames then step on the fixed clock with no drawing.
 #include <benchmark/benchmark.h>
 
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/engine.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"

@@ -70,7 +70,7 @@ void CharacterController::OnDestroyed() {
 
 void CharacterController::OnStart() {
   engine::Engine& e = engine();
-  // 1. Every animation of the hero holds its last pose; the moves are staged by events.
+  // Every animation of the hero holds its last pose; the moves are staged by events.
   if (engine::SkeletonComponent* skeleton = anim.get(); skeleton && skeleton->HasData()) {
     engine::Ref<engine::SkeletonComponent> animRef = anim;
     skeleton->state().AddStartListener([animRef](engine::TrackEntry&) {
@@ -84,13 +84,12 @@ void CharacterController::OnStart() {
           if (CharacterController* hero = self.get()) hero->OnAnimationEvent(entry, event);
         });
   }
-  // 2.
+  // The shadow stays on the ground instead of riding with the hero's jumps.
   if (engine::GameObject* s = shadow.get()) s->SetParent(nullptr, true);
   e.SetTimeScale(1);
   hatOn = true;
-  // 3.
   ObserverCenter::GetInstance()->AddObserver("OnInput", "OnInputReceived", gameObject());
-  // 4. The equipment.
+  // The equipped weapon sets the reach and the moves; the hat sets the block and recovery.
   const SetupManager::Item& weapon = EquippedItemOf(0);
   const SetupManager::Item& hat = EquippedItemOf(1);
   baseReach = weapon.reach;
@@ -99,12 +98,11 @@ void CharacterController::OnStart() {
   slowTimeCooldown = CooldownFor(weapon.GetStat(kSlowTimeStat));
   hatBlockChance = static_cast<float>(hat.GetStat(kHatBlockStat));
   baseRecovery = static_cast<float>(hat.GetStat(kHatRecoveryStat) - 10) / -20.0f + 0.7f;
-  // 5. The moves come due one cooldown after the fight begins (the run restarts both timers
+  // The moves come due one cooldown after the fight begins (the run restarts both timers
   // when its input starts).
   const float now = static_cast<float>(e.time());
   slowTimeProcTime = now + slowTimeCooldown;
   lightningProcTime = now + lightningCooldown;
-  // 6.
   if (engine::SkeletonComponent* skeleton = anim.get(); skeleton && skeleton->HasData())
     skeleton->state().ClearTracks();
   PlayIdle();
@@ -113,17 +111,16 @@ void CharacterController::OnStart() {
 void CharacterController::OnUpdate() {
   engine::Engine& e = engine();
   const float dt = e.deltaTime();
-  // 1. The shadow follows the hip along the ground.
+  // The shadow follows the hip along the ground.
   if (engine::GameObject* s = shadow.get()) {
     const engine::Vec3 me = transform().position();
     const float hipX = hip ? hip->transform().position().x : me.x;
     s->transform().SetPosition({hipX, me.y, me.z});
   }
-  // 2. The camera target eases back after a jolt.
+  // The camera target eases back after a jolt.
   if (engine::GameObject* target = cameraTarget.get())
     target->transform().localPosition =
         engine::Lerp(target->transform().localPosition, engine::Vec3{0, 0, 0}, 2 * dt);
-  // 3.
   switch (state) {
     case States::Idle:
       if (!moveQueue.empty()) {
@@ -163,17 +160,17 @@ void CharacterController::OnUpdate() {
 // ---- taps and strikes --------------------------------------------------------------------------
 
 void CharacterController::OnInputReceived(int inputSide) {
-  // 1. The tutorial's enemies feed the queue themselves.
+  // The tutorial's enemies feed the queue themselves.
   if (NpcManager* manager = NpcManager::instance(); manager && manager->isSurvival) {
     const auto& s = SetupManager::S();
     if (!s.tutorial1Played || !s.tutorial2Played || !s.tutorial3Played) return;
   }
-  // 2.
+  // A tap that triggers a ready move is spent on the move.
   if (state == States::Dead) return;
   if (CheckProcs()) return;
-  // 3.
+  // Taps queue up only while the hero can act on them.
   if (state != States::Idle && state != States::Running) return;
-  // 4. A tap after the moment of slowed time or the block ends their hold.
+  // A tap after the moment of slowed time or the block ends their hold.
   if (blockState) {
     blockState = false;
     if (Dresser* d = dresser.get()) {
@@ -182,7 +179,6 @@ void CharacterController::OnInputReceived(int inputSide) {
     }
     if (NpcManager* manager = NpcManager::instance()) manager->ContinueAllNpcs();
   }
-  // 5.
   moveQueue.push_back(inputSide);
 }
 
@@ -198,7 +194,7 @@ void CharacterController::Run(int runSide) {
   targetNpc = target;
   const float x = X();
 
-  // 4. Punished taps: away from a blocking brute, or towards where a blinker came from.
+  // Punished taps: away from a blocking brute, or towards where a blinker came from.
   const bool targetIsTeleportedBlinker = target && target->isBlinker && target->IsTriggered();
   Npc* punisher = nullptr;
   if (targetIsTeleportedBlinker)
@@ -211,12 +207,12 @@ void CharacterController::Run(int runSide) {
     punisher->Hit();
     return;
   }
-  // 5. A teleported blinker stands on the tapped side.
+  // A teleported blinker stands on the tapped side.
   if (other && other->isBlinker && other->IsTriggered()) target = other;
   targetNpc = target;
 
   if (target && target->IsTriggered()) {
-    // 6. A blocking brute or a teleported blinker right at the hero: a token step that lands.
+    // A blocking brute or a teleported blinker right at the hero: a token step that lands.
     runTarget = x + static_cast<float>(side) * 0.1f;
     willHit = true;
     runDistance = runTarget - x;
@@ -224,7 +220,7 @@ void CharacterController::Run(int runSide) {
     return;
   }
   if (target) {
-    // 7.
+    // Out of reach and unmarked: a full step that misses; otherwise stop at reach and strike.
     const float d = std::fabs(target->transform().position().x - x);
     if (d > baseRange + baseReach && !target->marked) {
       willHit = false;
@@ -236,14 +232,13 @@ void CharacterController::Run(int runSide) {
                       : target->transform().position().x - static_cast<float>(side) * baseReach;
     }
   } else {
-    // 8.
+    // Nobody on that side: a full step into the empty street.
     willHit = false;
     runTarget = x + baseRange * static_cast<float>(side);
   }
-  // 9.
   runDistance = runTarget - x;
   ChangeState(States::Running);
-  // 10.
+  // The enemy about to be struck stops walking so the step lands on it.
   if (willHit && target) target->Stop();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/particle_system.h"
 #include "engine/world_draw.h"
 #include "foundation/enemy_kill_info.h"
+#include "foundation/input_gate.h"
 #include "foundation/observer_center.h"
 #include "foundation/setup_manager.h"
 #include "skeleton/skeleton_component.h"
@@ -162,6 +163,8 @@ void Npc::UpdateTutorialTaps() {
   NpcManager* m = manager.get();
   if (!m || !m->isSurvival || !TutorialUnderWay()) return;
   if (engine().timeScale() != 0.0f || !engine().input().PointerDown()) return;
+  // The pause menu stops time too; a press on it is not the prompt's tap.
+  if (InputGate::Held()) return;
   if (state == States::Dead) return;
   const int half = engine().screen().width / 2;
   const float x = engine().input().PointerPosition().x;
@@ -252,6 +255,10 @@ void Npc::Block() {
 }
 
 void Npc::StopTime() {
+  // After the hero's death time must run on to the game-over popup, which waits on game time.
+  if (const FighterTarget* hero = FighterTarget::player();
+      hero && hero->state == FighterTarget::States::Dead)
+    return;
   NpcManager* m = manager.get();
   const bool left = side == -1 || (state == States::Triggered && isBlinker);
   if (m) {

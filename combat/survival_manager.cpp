@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "combat/character_controller.h"
 #include "combat/npc_manager.h"
 #include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
+#include "foundation/input_gate.h"
 #include "foundation/input_manager.h"
 #include "foundation/observer_center.h"
 #include "foundation/service_seams.h"
@@ -55,26 +57,26 @@ void SurvivalManager::OnDestroyed() {
 }
 
 void SurvivalManager::OnStart() {
-  // 1. Kills score by variety and the tutorial runs.
+  // Kills score by variety and the tutorial runs.
   if (NpcManager* manager = NpcManager::instance()) manager->isSurvival = true;
-  // 2.
+  // The buff bar stays up longer when there are stones to choose from.
   const bool anyStone = StonesInStock(progressStoneIndex) > 0 ||
                         StonesInStock(scoreStoneIndex) > 0 || StonesInStock(soulStoneIndex) > 0;
   Invoke("CloseBuffBar", anyStone ? buffBarTime : noBuffTime);
-  // 3. No taps reach the hero until the fight starts.
+  // No taps reach the hero until the fight starts.
   if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(false);
-  // 4.
   scoreStoneUsed = false;
   soulStoneUsed = false;
-  // 5.
   Open(hudPopUp);
-  if (engine::Text* t = soulsGainedText.get()) t->text = "0";
-  if (engine::Text* t = scoreText.get()) t->text = "0";
-  // 6.
+  // Formatted as every later figure is (and a whole string moved in, rather than a literal
+  // copied over the old text, which GCC 12's overflow check misjudges once inlined).
+  const std::string zero = ToolManager::SetNumberFormat(0);
+  if (engine::Text* t = soulsGainedText.get()) t->text = zero;
+  if (engine::Text* t = scoreText.get()) t->text = zero;
   ObserverCenter* bus = ObserverCenter::GetInstance();
   bus->AddObserver("OnEnemyKilled", "OnEnemyKilledReceived", gameObject());
   bus->AddObserver("OnPlayerKilled", "OnPlayerKilledReceived", gameObject());
-  // 7.
+  // Only the stones in stock are offered.
   if (anyStone) {
     Open(buffBar);
     SetShown(buffs[0], StonesInStock(progressStoneIndex) > 0);
@@ -164,11 +166,14 @@ void SurvivalManager::OnEnemyKilledReceived(EnemyKillInfo enemyKillInfo) {
 
 void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
-  // 1. The pause corner (and the keyboard's pause key).
+  // The pause corner (and the keyboard's pause key).
   const engine::Input& in = e.input();
+  // The corner is part of the fight: with another dialog over it a press there belongs to that
+  // dialog, and so does Escape.
   SettingsMenu* pause = settingsPop.get();
   if (pause && pause->enabled()) {
-    if (in.PointerDown()) {
+    const bool held = InputGate::HeldByOtherThan(*pause);
+    if (in.PointerDown() && !held) {
       const engine::Vec2 p = in.PointerPosition();
       if (p.x > static_cast<float>(e.screen().width) / 1.3f &&
           p.y > static_cast<float>(e.screen().height) / 1.3f)
@@ -177,11 +182,11 @@ void SurvivalManager::OnUpdate() {
     if (in.KeyDown(engine::Key::Escape)) {
       if (pause->isOpen)
         pause->Close();
-      else
+      else if (!held)
         OpenPauseMenu();
     }
   }
-  // 2. The souls figure rolls up to the souls gained; the score follows it.
+  // The souls figure rolls up to the souls gained; the score follows it.
   if (soulsGainedVisual != soulsGained) {
     const float t = engine::Clamp01(3 * e.deltaTime());
     soulsGainedVisual = static_cast<int>(std::ceil(
@@ -214,21 +219,21 @@ void SurvivalManager::GameOver() {
   // The hero dies once; a second message must not save, score or schedule the screen again.
   if (gameOver_) return;
   gameOver_ = true;
-  // 1. No pause menu from now on.
-  if (SettingsMenu* pause = settingsPop.get()) pause->SetEnabled(false);
+  // No pause menu from now on. One that is open gives back input and time first; switched off,
+  // it hides at once rather than stay as a dead panel over the game-over popup.
+  if (SettingsMenu* pause = settingsPop.get()) {
+    if (pause->isOpen) pause->Close();
+    pause->SetEnabled(false);
+  }
   NpcManager* manager = NpcManager::instance();
-  // 2.
+  // The street stops moving under the fallen hero.
   if (manager) manager->speed = 0;
-  // 3.
   EconomyManager::GetInstance()->SaveSouls();
-  // 4.
   Invoke("GameOverScreen", gameOverDelay);
-  // 5.
   SetupManager::UpdateMastery(manager ? manager->numberOfWaves : 0);
-  // 6.
   auto& s = SetupManager::S();
   s.lastScore = score;
-  // 7.
+  // A signed-in player's score goes to the leaderboard; otherwise it waits for a sign-in.
   if (!s.socialId.empty()) {
     RequestScorePost(score);
     s.dailyHighScore = std::max(s.dailyHighScore, score);
@@ -290,10 +295,7 @@ void SurvivalManager::RunLeaderboardSteps() {
   auto& s = SetupManager::S();
   const std::string user = SocialUserId();
   if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  if (s.tempHighScore > 0) {
-    RequestScorePost(s.tempHighScore);
-    s.tempHighScore = 0;
-  }
+  PostPendingScore();
   RequestAuthentication();
   RequestSceneLoad(5);
 }

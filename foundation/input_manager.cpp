@@ -1,6 +1,7 @@
 #include "foundation/input_manager.h"
 
 #include "engine/engine.h"
+#include "foundation/input_gate.h"
 #include "foundation/observer_center.h"
 
 namespace game {
@@ -20,6 +21,8 @@ void InputManager::OnDestroyed() {
 }
 
 void InputManager::OnUpdate() {
+  // A dialog over the fight takes every touch, wherever it lands.
+  if (InputGate::Held()) return;
   bool left = false;
   bool right = false;
   for (const engine::Touch& touch : engine().input().touches()) {

@@ -26,6 +26,10 @@ void RequestScorePost(int score) {
   if (auto& hook = Seams().sendNewScore) hook(score);
 }
 
+void PostPendingScore() {
+  if (auto& hook = Seams().postPendingScore) hook();
+}
+
 void RequestAuthentication() {
   if (auto& hook = Seams().authenticate) hook();
 }
@@ -54,6 +58,15 @@ void SocialSignIn(std::function<void(bool)> done) {
     return;
   }
   if (done) done(false);
+}
+
+std::string SocialUserName() {
+  auto& hook = Seams().socialUserName;
+  return hook ? hook() : std::string();
+}
+
+void RequestPlayerData() {
+  if (auto& hook = Seams().requestPlayerData) hook();
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
-// Seams to the services that the fight and its screens call but that later work builds: the
-// scene loader, the leaderboard requests, the ad counter, the store's purchase restore and the
-// platform's social sign-in. Each is a named hook kept per engine; the service binds its hook
-// when it is created and clears it when it goes. Callers use the functions below, which say what
-// happens while a hook is unbound.
+// Seams to the services that the fight and its screens call but that live elsewhere: the covered
+// change of screen, the leaderboard requests, the count of game overs between ads, the restore of
+// bought products and the platform's social sign-in. Each is a named hook kept per engine; the
+// service binds its hook when it is created and clears it when it goes. Callers use the functions
+// below, which say what happens while a hook is unbound.
 
 #include <functional>
 #include <string>
@@ -11,21 +11,27 @@
 namespace game {
 
 struct ServiceSeams {
-  // SceneLoader.LoadScene(sceneNo): the covered change of screen.
+  // Changes to screen `sceneNo` behind the fading cover.
   std::function<void(int sceneNo)> loadScene;
-  // HttpManager.SendNewScore(score).
+  // Posts a finished run's score to the leaderboard.
   std::function<void(int score)> sendNewScore;
-  // HttpManager.Authenticate().
+  // Posts the best score made while signed out and clears it once the server has taken it.
+  std::function<void()> postPendingScore;
+  // Signs the player in with the game's server.
   std::function<void()> authenticate;
-  // AdManager.Gameover(): counts a game over towards the next plain video.
+  // Counts a game over towards the next plain video.
   std::function<void()> adGameover;
-  // ShopManager.RestorePurchases().
+  // Asks the store to give back the products bought on this account before.
   std::function<void()> restorePurchases;
   // The platform's social service: is the local user signed in, the user's id, and a sign-in
   // that answers once with success or failure.
   std::function<bool()> socialIsSignedIn;
   std::function<std::string()> socialUserId;
   std::function<void(std::function<void(bool)>)> socialSignIn;
+  std::function<std::string()> socialUserName;
+  // HttpManager.GetStartupData with SetupManager.OnPlayerData as its answer: the player data a
+  // screen asks for before its first frame when the player has a social id.
+  std::function<void()> requestPlayerData;
 };
 
 // The hooks of the running engine.
@@ -36,6 +42,10 @@ ServiceSeams& Seams();
 void RequestSceneLoad(int sceneNo);
 // Unbound: nothing is sent; the run has stored its results locally already.
 void RequestScorePost(int score);
+// The sign-in's step for a best score made while signed out (SetupManager::S().tempHighScore):
+// when it is above 0 it is posted, and it is cleared only once the post has succeeded, so a
+// failed request keeps it for the next sign-in. Unbound: nothing is sent and it stays.
+void PostPendingScore();
 // Unbound: nothing is sent.
 void RequestAuthentication();
 // Unbound: the game over is not counted.
@@ -48,5 +58,9 @@ bool SocialIsSignedIn();
 std::string SocialUserId();
 // Unbound: answers failure at once, as the local stand-in does without a user name.
 void SocialSignIn(std::function<void(bool)> done);
+// The signed-in user's name on the social service. Unbound: empty.
+std::string SocialUserName();
+// Unbound: nothing is asked; the screens keep the profile they have.
+void RequestPlayerData();
 
 }  // namespace game

@@ -395,7 +395,7 @@ bool SetupManager::Startup() {
     return false;
   };
 
-  // 1. Translations, by system language with English behind it.
+  // Translations, by system language with English behind it.
   std::string error;
   const std::string primary = "Data/Translations/" + e.systemLanguage();
   const std::string fallback = "Data/Translations/English";
@@ -410,7 +410,7 @@ bool SetupManager::Startup() {
   }
   s.languageData = std::move(*dictionary);
 
-  // 2 to 11. The profile.
+  // The saved profile, each value with its first-run default.
   s.reviewState = prefs.GetInt("reviewState", 0);
   if (s.reviewState == 0) s.reviewShowCount = prefs.GetInt("reviewShowCount", 0);
   s.socialId = prefs.GetString("socialId", "");
@@ -430,7 +430,7 @@ bool SetupManager::Startup() {
   s.playerName = prefs.GetString("name", Translator::TranslateText("namelessWarrior"));
   s.rating = prefs.GetInt("rating", 1000);
 
-  // 12. The catalogue. It is published in S().data only once every table below is complete, so a
+  // The catalogue. It is published in S().data only once every table below is complete, so a
   // catalogue that cannot be used leaves no half-built state behind.
   const std::string configResource = "Data/Config";
   auto doc = ReadDocument(e.resources(), configResource, &error);
@@ -462,7 +462,7 @@ bool SetupManager::Startup() {
       return fail(file + ": " + n.list + " has " + std::to_string(n.have) +
                   " entries; the game needs " + std::to_string(n.need) + " (" + n.why + ")");
 
-  // 13. Item categories.
+  // Item categories: each item checked, indexed by id, and given its saved purchase and level.
   std::unordered_map<std::string, Item*> items;
   for (size_t i = 0; i < root->itemCategories.size(); ++i) {
     ItemCategory& c = root->itemCategories[i];
@@ -523,7 +523,7 @@ bool SetupManager::Startup() {
       }
   }
 
-  // 14. Achievements.
+  // Achievements, with the saved record of which are achieved.
   for (size_t ci = 0; ci < root->achievementCategories.size(); ++ci) {
     auto& list = root->achievementCategories[ci].achievements;
     for (size_t a = 0; a < list.size(); ++a) {
@@ -534,7 +534,7 @@ bool SetupManager::Startup() {
     }
   }
 
-  // 15, 16. Packs and stones.
+  // Packs and stones, with the saved amounts the player holds.
   for (size_t pi = 0; pi < root->packs.size(); ++pi) {
     root->packs[pi].id = static_cast<int>(pi);
     root->packs[pi].amount = prefs.GetInt("packAmount" + std::to_string(pi), 0);
@@ -544,7 +544,7 @@ bool SetupManager::Startup() {
     root->packItems[k].amount = prefs.GetInt("updatedPackItem" + std::to_string(k), 0);
   }
 
-  // 17. Products.
+  // Products, which the store finds by id.
   std::unordered_map<std::string, Iaps*> iapsById;
   for (Iaps& product : root->iaps)
     if (!iapsById.emplace(product.id, &product).second)

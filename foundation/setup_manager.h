@@ -223,6 +223,15 @@ class SetupManager : public engine::Component {
     friend void from_json(const nlohmann::json& j, ConfigRoot& root);
   };
 
+  // The player's server-side data as the server answers it (online/player_data.cpp).
+  struct PlayerData {
+    int dailyHighScore = 0;
+    std::string dailyReward;  // "type;amount", empty when none is pending
+    std::string weeklyReward;
+    int rating = 0;
+    std::string duelIp;  // empty: keep the current address
+  };
+
   // The profile and the shared tables, for the life of the engine.
   struct Statics {
     Statics();
@@ -266,6 +275,10 @@ class SetupManager : public engine::Component {
     // credits and saves the 5000 jades itself. While nothing is bound, the compensation still
     // credits and saves the jades without a popup.
     std::function<void()> showCompensation;
+    // Seam to the reward popup of the current scene: fills it with the reward (which grants it)
+    // and opens it. False when no popup can show it now (none in the scene, or one already
+    // showing), and then nothing was granted. Unbound: no reward is shown; they stay pending.
+    std::function<bool(bool isDaily, int type, int amount)> showReward;
   };
   static Statics& S();
 
@@ -291,6 +304,19 @@ class SetupManager : public engine::Component {
   static void UpdateMastery(int lastLevel);
   // Ties the profile to the platform's social id and saves it.
   static void UpdateSocialId(const std::string& id);
+  // The answer of the player-data request: the pending rewards (kept when absent), then the
+  // first reward shown, then the daily best and the rating (0 when absent; not saved). An answer
+  // that is not a player-data object of the right types is logged and not applied at all.
+  static void OnPlayerData(const std::string& pData);
+  // Shows the next pending reward: the review reward first, then the weekly, then the daily.
+  // A reward text that is not "type;amount" with a type 0 to 5 and an amount 1 to 1,000,000 is
+  // logged, dropped and grants nothing. Called again when the reward popup closes.
+  static void CheckForRewards();
+  // A duel's result (1 won, −1 lost, anything else a draw): the streaks, the win count and the
+  // duel achievements, saved.
+  static void DuelResult(int result);
+  // Saves the rating the server last sent.
+  static void SaveRating();
 
   // Weapon price tables (progression/item_rules.cpp); −1 means not for sale.
   static int GetLinearWeaponTierSoulPrice(int tier);
@@ -300,6 +326,16 @@ class SetupManager : public engine::Component {
   // Takes a soul price from the wallet; false when it is not for sale or not affordable, and
   // then nothing changes.
   static bool TryPaySouls(int price);
+
+  // The game over's review prompt and free pack (ui/game_over_popup.cpp).
+  static constexpr int kReviewEvery = 10;
+  // Counts a game over towards the review prompt while the rate button was never pressed;
+  // true (and the count starts again) on every tenth. The count is saved either way.
+  static bool CheckReviewRewardWin();
+  // The free pack of a game over: (s + 6) percent, s the fortune stat of the equipped bracelet.
+  static bool DidWinReward();
+  // The rate button was pressed: no more prompts; the reward follows from the server's data.
+  static void PressedReviewButton();
 
   // The player's equipped-items string, sent to the leaderboard server and read back by other
   // players' games (progression/dresser.cpp).

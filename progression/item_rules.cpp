@@ -117,9 +117,11 @@ void SetupManager::Item::Equip() {
 }
 
 int SetupManager::Item::GetLockedTier() const {
-  const TierLocks& locks = category().categoryTierLocks;
-  // The item's 1-based tier is the tier position just above its own.
-  for (int t = tier; t <= 2; ++t)
+  const ItemCategory& own = category();
+  const TierLocks& locks = own.categoryTierLocks;
+  // The item's 1-based tier is the tier position just above its own; only the second and third
+  // tiers open early, and never a position the category does not have.
+  for (int t = tier; t <= 2 && t < own.numberOfTiers; ++t)
     if (locks.Get(subCategory, t)) return t;
   return 0;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "content/figures/fighter_figure.h"
+#include "content/figures/weapon_glow.h"
 #include "engine/render_device.h"
 #include "engine/sprite_effect.h"
 #include "engine/text.h"
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   auto device = window->CreateRenderDevice(rc);
   device->BeginFrame(Color::FromBytes(24, 26, 38));
 
-  FigurePainter painter(*data);
+  FigurePainter painter(*data, game::FighterPaintRoles());
   DrawList base, glow;
   std::vector<Vertex> verts;
   TextStyle label;
@@ -177,13 +179,13 @@ int main(int argc, char** argv) {
       look.maskTexture = o.mask;
       look.maskColor = o.maskColor;
       look.useMaskColor = o.useMaskColor;
-      WeaponGlow g;
+      StripGlow g;
       if (o.effect >= 0) {
-        g = EvaluateGlow(static_cast<SpriteEffectKind>(o.effect), 2.6 * f / n + 0.2);
+        g = game::GlowCurveOf(static_cast<game::WeaponEffect>(o.effect))(2.6 * f / n + 0.2);
         look.glow = &g;
         static const Color tints[] = {Color::White(), Color(1.0f, 0.84f, 0.45f),
                                       Color(0.8f, 0.92f, 1.0f)};
-        look.weaponTint = tints[o.effect];
+        look.accentTint = tints[o.effect];
       }
       base.Clear();
       glow.Clear();

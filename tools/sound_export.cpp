@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "content/music_pieces.h"
-#include "content/sound_bank.h"
+#include "content/audio/music_pieces.h"
+#include "content/audio/sound_bank.h"
 #include "engine/audio_wav.h"
 
 int main(int argc, char** argv) {

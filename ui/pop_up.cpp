@@ -1,5 +1,7 @@
 #include "ui/pop_up.h"
 
+#include "foundation/input_gate.h"
+
 namespace game {
 
 void PopUp::Open() {
@@ -9,6 +11,7 @@ void PopUp::Open() {
     group->interactable = true;
   }
   isOpen = true;
+  if (blocksFightInput) InputGate::Hold(*this);
   if (auto* source = audioSource.get()) source->SetClip(openClip);
 }
 
@@ -39,10 +42,23 @@ void PopUp::OnUpdate() {
   if (group->alpha() > 0) {
     group->SetAlpha(group->alpha() - 4 * d);
   } else {
+    HideNow();
+  }
+}
+
+void PopUp::HideNow() {
+  isOpen = false;
+  if (auto* group = canvasGroup.get()) {
+    group->SetAlpha(0);
     group->blocksRaycasts = false;
     group->interactable = false;
-    gameObject().SetActive(false);
   }
+  InputGate::Release(*this);
+  gameObject().SetActive(false);
+}
+
+void PopUp::OnHidden() {
+  if (!enabled() && gameObject().activeInHierarchy()) HideNow();
 }
 
 bool PopUp::CallMethod(std::string_view name, const std::any& arg) {

@@ -7,6 +7,8 @@
 // closing (shown, not isOpen, opacity falling). A closing popup stops responding at once but
 // keeps catching the pointer until its fade has ended, so a second tap on a confirm button
 // during the fade-out neither runs the handler again nor falls through to the screen beneath.
+// From its opening until it is hidden, a popup that blocks input also holds the fight's input
+// gate, so no touch reaches the fight behind it by any path.
 
 #include <string_view>
 
@@ -27,6 +29,9 @@ class PopUp : public engine::Component {
   engine::ClipRef openClip;
   engine::ClipRef closeClip;
   engine::Ref<engine::AudioSource> audioSource;
+  // Whether the popup holds the fight back while shown. Dialogs do; the HUD, the buff bar and
+  // the short notices of a run are popups that let the fight's taps through.
+  bool blocksFightInput = true;
 
   // Shows the popup and starts the fade-in. Overrides call the base first.
   virtual void Open();
@@ -38,6 +43,11 @@ class PopUp : public engine::Component {
   // The fade, every frame while shown: 4·d per frame of unscaled time d. A closing popup is
   // hidden on the first frame after its opacity reached 0. Overrides run the base first.
   void OnUpdate() override;
+  // A popup switched off while shown could never fade out and would stay as a dead panel over
+  // the screen; it is hidden at once instead.
+  void OnHidden() override;
+  // Hides at once, without the fade.
+  void HideNow();
 
   bool CallMethod(std::string_view name, const std::any& arg) override;
 

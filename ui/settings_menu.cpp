@@ -22,10 +22,21 @@ void SetInputReaderShown(bool shown) {
   if (InputManager* input = InputManager::instance()) input->gameObject().SetActive(shown);
 }
 
+bool InputReaderShown() {
+  const InputManager* input = InputManager::instance();
+  return input && input->gameObject().activeSelf();
+}
+
 }  // namespace
 
 void SettingsMenu::Open() {
   PopUp::Open();
+  // Opened again while open (the corner and the app pausing at once): what it took stays.
+  if (!holding_) {
+    holding_ = true;
+    inputWasShown_ = InputReaderShown() || !InputManager::instance();
+    timeScaleBefore_ = engine().timeScale();
+  }
   SetInputReaderShown(false);
   engine().SetTimeScale(0);
   updateSound();
@@ -36,8 +47,10 @@ void SettingsMenu::Open() {
 
 void SettingsMenu::Close() {
   PopUp::Close();
-  SetInputReaderShown(true);
-  engine().SetTimeScale(1);
+  if (!holding_) return;
+  holding_ = false;
+  SetInputReaderShown(inputWasShown_);
+  engine().SetTimeScale(timeScaleBefore_);
 }
 
 void SettingsMenu::toggleSound() {

@@ -22,7 +22,10 @@ class SettingsMenu : public PopUp {
 
   // Opens the popup, hides the input reader, stops time and refreshes the labels.
   void Open() override;
-  // Closes the popup, shows the input reader again and lets time run at 1.
+  // Closes the popup and gives the game back what the opening took: the input reader as it was
+  // and the time scale it ran at. That is 1 in the menus and in the running fight, 0.7 during
+  // slowed time, and 0 while a tutorial prompt still waits for its tap, so the prompt waits
+  // again. Closing a menu that is not open changes nothing.
   void Close() override;
 
   void toggleSound();
@@ -38,6 +41,12 @@ class SettingsMenu : public PopUp {
   void updateBlood();
 
   bool CallMethod(std::string_view name, const std::any& arg) override;
+
+ private:
+  // What the opening took, kept while the menu is open.
+  bool holding_ = false;
+  bool inputWasShown_ = true;
+  float timeScaleBefore_ = 1;
 };
 
 }  // namespace game

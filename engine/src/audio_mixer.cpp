@@ -49,7 +49,66 @@ int MixResampled(const float* window, double& pos, double step, double limit, fl
   return n;
 }
 
-AudioMixer::AudioMixer(AudioMixerConfig config) : config_(config) {
+PeakLimiter::PeakLimiter(int sampleRate, float ceiling, float lookAheadSeconds,
+                         float releaseSeconds)
+    : ceiling_(std::clamp(std::isnan(ceiling) ? 1.0f : ceiling, 0.01f, 1.0f)),
+      length_(std::max(0, static_cast<int>(std::lround(std::max(0.0f, lookAheadSeconds) *
+                                                       static_cast<float>(sampleRate))))) {
+  const float frames = std::max(1.0f, releaseSeconds * static_cast<float>(sampleRate));
+  release_ = 1.0f - std::exp(-1.0f / frames);
+  delay_.assign(static_cast<size_t>(length_) * 2, 0.0f);
+  needed_.assign(static_cast<size_t>(length_) + 1, 1.0f);
+  smooth_.assign(static_cast<size_t>(length_), 1.0f);
+  sum_ = length_;
+}
+
+// With the look-ahead L frames: the frame leaving the delay line entered L frames ago, the hold
+// covers that frame and the L after it, and the average covers the last L held gains, each of
+// whose windows holds the leaving frame, so the average is at most the gain that frame needs.
+void PeakLimiter::Process(float* frames, int count) {
+  for (int i = 0; i < count; ++i) {
+    float& l = frames[i * 2];
+    float& r = frames[i * 2 + 1];
+    // NaN from a broken source counts as silence rather than poisoning the gain.
+    const float inL = std::isnan(l) ? 0.0f : l, inR = std::isnan(r) ? 0.0f : r;
+    const float peak = std::max(std::fabs(inL), std::fabs(inR));
+    const float need = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    if (length_ == 0) {
+      // Without look-ahead the gain drops on the peak itself: no delay, a harder knee.
+      released_ = need < released_ ? need : released_ + (need - released_) * release_;
+      l = std::clamp(inL * released_, -ceiling_, ceiling_);
+      r = std::clamp(inR * released_, -ceiling_, ceiling_);
+      continue;
+    }
+    needed_[static_cast<size_t>(held_)] = need;
+    held_ = held_ + 1 == length_ + 1 ? 0 : held_ + 1;
+    float hold = 1.0f;
+    for (float g : needed_) hold = std::min(hold, g);
+    // Down at once, back up slowly; never above what the window needs.
+    released_ = hold < released_ ? hold : released_ + (hold - released_) * release_;
+    const auto slot = static_cast<size_t>(at_);
+    sum_ += static_cast<double>(released_) - smooth_[slot];
+    smooth_[slot] = released_;
+    // The running sum drifts by rounding; add it up afresh now and then.
+    if (++sinceResum_ >= 4096) {
+      sinceResum_ = 0;
+      sum_ = 0;
+      for (float g : smooth_) sum_ += g;
+    }
+    const float gain = static_cast<float>(sum_ / static_cast<double>(length_));
+    const float outL = delay_[slot * 2], outR = delay_[slot * 2 + 1];
+    delay_[slot * 2] = inL;
+    delay_[slot * 2 + 1] = inR;
+    at_ = at_ + 1 == length_ ? 0 : at_ + 1;
+    l = std::clamp(outL * gain, -ceiling_, ceiling_);
+    r = std::clamp(outR * gain, -ceiling_, ceiling_);
+  }
+}
+
+AudioMixer::AudioMixer(AudioMixerConfig config)
+    : config_(config),
+      limiter_(std::max(config.outputRate, 8000), config.ceiling, config.limiterLookAhead,
+               config.limiterRelease) {
   config_.outputRate = std::max(config_.outputRate, 8000);
   config_.voices = std::clamp(config_.voices, 1, 65535);
   const size_t capacity = std::bit_ceil(static_cast<size_t>(std::max(config_.commandCapacity, 16)));
@@ -323,9 +382,7 @@ void AudioMixer::Render(float* out, int frames) {
   for (int v = 0; v < config_.voices; ++v) {
     if (voices_[v].active) MixVoice(v, out, frames);
   }
-  for (size_t i = 0, n = static_cast<size_t>(frames) * 2; i < n; ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  }
+  limiter_.Process(out, frames);
 }
 
 void AudioMixer::MixVoice(int index, float* out, int frames) {

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "engine/http.h"
+
 namespace engine {
 
 namespace {
@@ -34,6 +36,11 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() {
   return g_current != nullptr;
+}
+
+Http& Engine::http() {
+  if (!http_) http_ = std::make_unique<Http>(world_, HttpLimits::FromSettings(settings_));
+  return *http_;
 }
 
 void Engine::PressKey(Key key) {
@@ -90,6 +97,7 @@ void Engine::Step(float unscaledDelta) {
     if (c.started_ && c.isActiveAndEnabled()) c.OnUpdate();
   });
   RunDelayedCalls();
+  if (http_) http_->Poll();
   RunHooks(FramePhase::Requests);
   world_.ForEachComponent([](Component& c) {
     if (c.started_ && c.isActiveAndEnabled()) c.OnLateUpdate();

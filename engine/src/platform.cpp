@@ -18,12 +18,36 @@ std::string SystemLanguageName() {
   return out;
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(const std::string& appName) {
   namespace fs = std::filesystem;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return (fs::path(xdg) / "soulstreet").string();
+    return (fs::path(xdg) / appName).string();
   const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : ".") / ".local" / "share" / "soulstreet").string();
+  return (fs::path(home && *home ? home : ".") / ".local" / "share" / appName).string();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string PlatformName() {
+#if defined(__APPLE__)
+  return "OSX";
+#elif defined(__linux__)
+  return "Linux";
+#elif defined(_WIN32)
+  return "Windows";
+#else
+  return "Unknown";
+#endif
+}
+
+bool IsApplePlatform() {
+#if defined(__APPLE__)
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace engine

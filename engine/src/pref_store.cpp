@@ -363,4 +363,31 @@ void PrefStore::DeleteKey(std::string_view key) {
   sqlite3_reset(delete_);
 }
 
+std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  for (auto it = values_.lower_bound(prefix);
+       it != values_.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix; ++it)
+    keys.push_back(it->first);
+  return keys;
+}
+
+void PrefStore::Atomically(const std::function<void()>& writes) {
+  if (!db_ || batchDepth_ > 0) {
+    ++batchDepth_;
+    writes();
+    --batchDepth_;
+    return;
+  }
+  const bool began = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!began && log_)
+    log_->Write("Save store " + path_ + ": cannot start a joint save: " + sqlite3_errmsg(db_));
+  ++batchDepth_;
+  writes();
+  --batchDepth_;
+  if (began && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (log_) log_->Write("Save store " + path_ + ": cannot commit: " + sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
 }  // namespace engine

@@ -26,13 +26,6 @@ Vec2 UvAt(Vec2 p, Rect bounds, UvRect uv) {
   return {uv.u0 + (uv.u1 - uv.u0) * nx, uv.v1 + (uv.v0 - uv.v1) * ny};
 }
 
-bool PointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  float d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-  bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-  return !(neg && pos);
-}
-
 constexpr float kTwoPi = 2 * kPi;
 
 }  // namespace
@@ -69,64 +62,10 @@ bool GeometryBuilder::AddPolygon(std::span<const Vec2> input, Color color) {
     if (pts.empty() || (p - pts.back()).Length() > 1e-4f) pts.push_back(p);
   }
   while (pts.size() > 1 && (pts.front() - pts.back()).Length() <= 1e-4f) pts.pop_back();
-  if (pts.size() < 3) return false;
-  float area = 0;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const Vec2& a = pts[i];
-    const Vec2& b = pts[(i + 1) % pts.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (std::fabs(area) < 1e-6f) return false;
-  const float orient = area > 0 ? 1.0f : -1.0f;
-
-  size_t vertexMark = vertices.size(), indexMark = indices.size();
-  int base = static_cast<int>(vertices.size());
+  if (triangulator_.Cut(pts, cut_)) return false;
+  const int base = static_cast<int>(vertices.size());
   for (Vec2 p : pts) vertices.push_back({p, color, {}});
-  std::vector<int>& ring = ring_;
-  ring.resize(pts.size());
-  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
-
-  size_t guard = 0;
-  size_t i = 0;
-  while (ring.size() > 3) {
-    if (guard++ > ring.size()) {  // a full pass without an ear: the outline crosses itself
-      vertices.resize(vertexMark);
-      indices.resize(indexMark);
-      return false;
-    }
-    size_t n = ring.size();
-    int ia = ring[(i + n - 1) % n], ib = ring[i % n], ic = ring[(i + 1) % n];
-    Vec2 a = pts[ia], b = pts[ib], c = pts[ic];
-    float cr = Cross(a, b, c) * orient;
-    bool ear = false;
-    if (cr <= 1e-9f) {
-      // A straight-through corner adds no area: drop it without a triangle.
-      if (std::fabs(cr) <= 1e-9f) {
-        ring.erase(ring.begin() + static_cast<long>(i % n));
-        guard = 0;
-        continue;
-      }
-    } else {
-      ear = true;
-      for (int k : ring) {
-        if (k == ia || k == ib || k == ic) continue;
-        if (PointInTriangle(pts[k], a, b, c)) {
-          ear = false;
-          break;
-        }
-      }
-    }
-    if (ear) {
-      indices.insert(indices.end(), {base + ia, base + ib, base + ic});
-      ring.erase(ring.begin() + static_cast<long>(i % n));
-      guard = 0;
-    } else {
-      i = (i + 1) % ring.size();
-    }
-  }
-  if (std::fabs(Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]])) > 1e-9f) {
-    indices.insert(indices.end(), {base + ring[0], base + ring[1], base + ring[2]});
-  }
+  for (int k : cut_) indices.push_back(base + k);
   return true;
 }
 

@@ -521,7 +521,7 @@ class SdlRenderDevice final : public RenderDevice {
     if (!(p2.y > p0.y)) return;
     SDL_Rect area{0, 0, target_->w, target_->h};
     if (!ClipToTarget(area)) return;
-    // Wholly beside the target (a fighter walking in from off screen): nothing to fill. A pixel
+    // Wholly beside the target (a figure walking in from off screen): nothing to fill. A pixel
     // of margin, as the spans below are found with rounding of their own.
     const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
     if (maxX < static_cast<float>(area.x) - 1 || minX > static_cast<float>(area.x + area.w) + 1) {

@@ -95,45 +95,4 @@ std::string StripColorTags(std::string_view text) {
   return out;
 }
 
-char32_t NextCodePoint(std::string_view text, size_t* pos) {
-  constexpr char32_t kReplacement = 0xFFFD;
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  size_t i = *pos;
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    *pos = i + 1;
-    return b0;
-  }
-  int extra = 0;
-  char32_t cp = 0, min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    *pos = i + 1;
-    return kReplacement;
-  }
-  if (i + extra >= text.size()) {  // cut short by the end of the text
-    *pos = i + 1;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      *pos = i + 1;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    *pos = i + 1;
-    return kReplacement;
-  }
-  *pos = i + 1 + extra;
-  return cp;
-}
-
 }  // namespace engine

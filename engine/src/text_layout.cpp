@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/utf8.h"
+
 #ifdef SOULSTREET_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #include <strings.h>

@@ -2,18 +2,12 @@
 
 #include "engine/engine.h"
 #include "engine/ui_text.h"
+#include "engine/utf8.h"
 #include "ui_registry.h"
 
 namespace engine {
 
 namespace {
-
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // Only a real window has a keyboard to open; headless (no hook), focus is just state.
 void PlatformTextInput(Engine& engine, bool on) {
@@ -47,22 +41,19 @@ void TextInputField::Unfocus() {
 }
 
 void TextInputField::Type(std::string_view utf8) {
+  size_t length = CountCodePoints(value_);
   for (size_t i = 0; i < utf8.size();) {
-    // Take one whole code point at a time so the limit never splits a character.
-    size_t len = 1;
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0)
-      len = 4;
-    else if (c >= 0xE0)
-      len = 3;
-    else if (c >= 0xC0)
-      len = 2;
-    if (i + len > utf8.size()) break;
-    std::string_view cp = utf8.substr(i, len);
-    i += len;
+    // One whole code point at a time, so the limit never splits a character; malformed bytes
+    // are dropped, so the value stays valid UTF-8.
+    const size_t start = i;
+    bool wellFormed = true;
+    NextCodePoint(utf8, &i, &wellFormed);
+    if (!wellFormed) continue;
+    const std::string_view cp = utf8.substr(start, i - start);
     if (cp[0] == '\n' || cp[0] == '\r' || cp[0] == '\t') continue;
-    if (characterLimit > 0 && CodePoints(value_) >= static_cast<size_t>(characterLimit)) break;
+    if (characterLimit > 0 && length >= static_cast<size_t>(characterLimit)) break;
     value_ += cp;
+    ++length;
   }
   Refresh();
 }

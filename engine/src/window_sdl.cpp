@@ -6,6 +6,12 @@
 
 #include "engine/window.h"
 
+#ifdef SOULSTREET_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -20,6 +26,33 @@ void Write(const LogSink& log, const std::string& line) {
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
+// Whether the window sits on an X display with no window manager. Fullscreen there is a request
+// nobody carries out: SDL takes the display's size as the window's while the window keeps its
+// own, so the picture is drawn for a screen it does not have (cropped, the interface cut off),
+// and SDL keeps that size when fullscreen ends.
+bool OnXWithoutWindowManager(SDL_Window* window) {
+#ifdef SOULSTREET_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+  const bool managed = status == Success && type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return !managed;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 class SdlWindow final : public Window {
  public:
   SdlWindow(std::shared_ptr<SdlContext> context, bool fullscreen)
@@ -31,6 +64,14 @@ class SdlWindow final : public Window {
   }
   void SetFullscreen(bool on) override {
     if (on == fullscreen_) return;
+    // Without a window manager the window itself covers the display: borderless, at the
+    // display's corner, at its size. The window really changes, so the size SDL reports, and
+    // with it the renderer's output size the picture is fitted to, stays true.
+    if (on ? OnXWithoutWindowManager(ctx_->window) : coveringDisplay_) {
+      CoverDisplay(on);
+      fullscreen_ = on;
+      return;
+    }
     if (SDL_SetWindowFullscreen(ctx_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       Write(ctx_->log, std::string("Fullscreen could not be changed: ") + SDL_GetError());
       return;
@@ -80,12 +121,36 @@ class SdlWindow final : public Window {
   void EndAll(std::vector<PlatformEvent>& out);
   int FreeId() const;
 
+  void CoverDisplay(bool on);
+
   std::shared_ptr<SdlContext> ctx_;
   std::vector<ActiveTouch> touches_;
   bool fullscreen_ = false;
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};  // where the window was before it covered the display
   bool textInput_ = false;
   bool focused_ = true;
 };
+
+void SdlWindow::CoverDisplay(bool on) {
+  SDL_Window* w = ctx_->window;
+  if (on) {
+    SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+    SDL_Rect bounds{0, 0, windowed_.w, windowed_.h};
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+      Write(ctx_->log, std::string("The display's size is unknown: ") + SDL_GetError());
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+  }
+  coveringDisplay_ = on;
+}
 
 Vec2 SdlWindow::FromWindowPoint(float x, float y) const {
   Vec2 window = ctx_->WindowSize();
@@ -337,7 +402,7 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
                    ? config.height
                    : (offscreen ? static_cast<int>(config.designSize.y) : kDefaultHeight);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Fullscreen comes after the window exists, the same way F11 gets it.
   if (offscreen) flags |= SDL_WINDOW_HIDDEN;
   context->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -348,7 +413,9 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
   if (!offscreen) SDL_SetWindowMinimumSize(context->window, 320, 180);
   // SDL starts with text input on; the game wants it only while a text field is edited.
   SDL_StopTextInput();
-  return std::make_unique<SdlWindow>(std::move(context), config.fullscreen);
+  auto window = std::make_unique<SdlWindow>(std::move(context), false);
+  if (config.fullscreen) window->SetFullscreen(true);
+  return window;
 }
 
 }  // namespace engine

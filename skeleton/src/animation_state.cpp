@@ -56,7 +56,7 @@ float TrackEntry::MixWeight() const {
 }
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
-  // Room for the usual traffic of a fighter, so that playing does not allocate.
+  // Room for the usual traffic of a figure, so that playing does not allocate.
   tracks_.reserve(4);
   pool_.reserve(16);
   for (int i = 0; i < 8; ++i) {

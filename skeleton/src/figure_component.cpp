@@ -2,12 +2,22 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/render_device.h"
 #include "engine/render_types.h"
 
 namespace engine {
+
+void FigureComponent::SetRenderer(MeshRenderer* renderer) {
+  renderer_ = Ref<MeshRenderer>(renderer);
+}
+
+void FigureComponent::SetPaintRoles(PaintRoles roles) {
+  roles_ = std::move(roles);
+  painter_.reset();
+}
 
 MeshRenderer* FigureComponent::renderer() const {
   if (MeshRenderer* r = renderer_.get()) return r;
@@ -24,7 +34,7 @@ FigureLook FigureComponent::Look() const {
   look.tint = r->Tint();
   look.maskTexture = block.Texture("_MaskTex");
   look.useMaskColor = look.maskTexture.empty() && block.TryGetColor("_MaskColor", &look.maskColor);
-  look.weaponTint = r->WeaponTint();
+  look.accentTint = r->AccentTint();
   look.glow = &r->Glow();
   return look;
 }
@@ -32,7 +42,7 @@ FigureLook FigureComponent::Look() const {
 const FigurePainter& FigureComponent::Painter() {
   const SkeletonData* data = &skeleton().Data();
   if (!painter_ || painterData_ != data) {
-    painter_ = std::make_unique<FigurePainter>(*data);
+    painter_ = std::make_unique<FigurePainter>(*data, roles_);
     painterData_ = data;
   }
   return *painter_;

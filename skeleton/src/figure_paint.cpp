@@ -6,9 +6,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kWeaponSlots[] = {"Weapon", "InnerLeftHandWeapon", "OuterLeftHandWeapon",
-                                             "InnerRightHandWeapon", "OuterRightHandWeapon"};
-
 float Luminance(const Color& c) {
   return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
@@ -22,7 +19,7 @@ DrawBatch& BatchFor(DrawList& list, std::string_view texture) {
   return list.batches.back();
 }
 
-// The outfit picture is laid over each part in its bone's own space: one world unit covers the
+// The mask picture is laid over each part in its bone's own space: one world unit covers the
 // picture once, so a pattern keeps to its limb as the limb moves.
 Vec2 MaskUv(Vec2 p) {
   return {Clamp01(0.2f + p.x), Clamp01(0.5f - p.y)};
@@ -30,26 +27,27 @@ Vec2 MaskUv(Vec2 p) {
 
 }  // namespace
 
-FigurePainter::FigurePainter(const SkeletonData& data) : weaponSlot_(data.slots.size(), 0) {
-  for (std::string_view name : kWeaponSlots) {
+FigurePainter::FigurePainter(const SkeletonData& data, const PaintRoles& roles)
+    : accentSlot_(data.slots.size(), 0), maskedPrefix_(roles.maskedPrefix) {
+  for (const std::string& name : roles.accentSlots) {
     const int s = data.FindSlot(name);
-    if (s >= 0) weaponSlot_[static_cast<size_t>(s)] = 1;
+    if (s >= 0) accentSlot_[static_cast<size_t>(s)] = 1;
   }
   float brightest = 0;
   for (const auto& skin : data.skins) {
     for (size_t s = 0; s < data.slots.size(); ++s) {
       for (size_t n = 0; n < data.attachmentNames.size(); ++n) {
         const AttachmentData* a = skin->Find(static_cast<int>(s), static_cast<int>(n));
-        if (a && IsCloth(*a)) brightest = std::max(brightest, Luminance(a->color));
+        if (a && IsMasked(*a)) brightest = std::max(brightest, Luminance(a->color));
       }
     }
     break;  // the default skin sets the scale
   }
-  if (brightest > 0) clothLuminance_ = brightest;
+  if (brightest > 0) maskedLuminance_ = brightest;
 }
 
-bool FigurePainter::IsCloth(const AttachmentData& attachment) {
-  return std::string_view(attachment.name).starts_with("Cloth/");
+bool FigurePainter::IsMasked(const AttachmentData& attachment) const {
+  return !maskedPrefix_.empty() && std::string_view(attachment.name).starts_with(maskedPrefix_);
 }
 
 void FigurePainter::Paint(const Skeleton& skeleton, const FigureLook& look, DrawList& base,
@@ -60,18 +58,18 @@ void FigurePainter::Paint(const Skeleton& skeleton, const FigureLook& look, Draw
   for (const Slot& slot : skeleton.Slots()) {
     const AttachmentData* a = slot.Attachment();
     if (!a || a->triangles.empty()) continue;
-    const bool weapon = IsWeaponSlot(slot.Index());
-    const bool cloth = IsCloth(*a) && (!look.maskTexture.empty() || look.useMaskColor);
+    const bool accent = IsAccentSlot(slot.Index());
+    const bool masked = IsMasked(*a) && (!look.maskTexture.empty() || look.useMaskColor);
     Color c = tint * slot.color * a->color;
     std::string_view texture = a->texture;
-    if (cloth) {
-      // The outfit keeps its shade (far limbs darker) and takes the skin's picture or colour.
-      const float shade = std::min(1.0f, Luminance(a->color) / clothLuminance_);
+    if (masked) {
+      // A masked part keeps its shade (far limbs darker) and takes the mask's picture or colour.
+      const float shade = std::min(1.0f, Luminance(a->color) / maskedLuminance_);
       const Color k{shade, shade, shade, a->color.a};
       c = tint * slot.color * k * (look.maskTexture.empty() ? look.maskColor : Color::White());
       if (!look.maskTexture.empty()) texture = look.maskTexture;
-    } else if (weapon) {
-      c = c * look.weaponTint;
+    } else if (accent) {
+      c = c * look.accentTint;
     }
     if (c.a <= 0) continue;
     const Affine2 m = transform * bones[slot.BoneIndex()].World();
@@ -81,15 +79,15 @@ void FigurePainter::Paint(const Skeleton& skeleton, const FigureLook& look, Draw
     const size_t n = a->positions.size();
     for (size_t i = 0; i < n; ++i) {
       const Vec2 p = m.Apply(a->positions[i]);
-      const Vec2 uv = cloth && !look.maskTexture.empty() ? MaskUv(a->positions[i]) : a->uvs[i];
+      const Vec2 uv = masked && !look.maskTexture.empty() ? MaskUv(a->positions[i]) : a->uvs[i];
       base.vertices.push_back({p.x, p.y, c.r, c.g, c.b, c.a, uv.x, uv.y});
     }
     for (uint16_t t : a->triangles) base.indices.push_back(first + t);
     batch.vertexCount += static_cast<int>(n);
     batch.indexCount += static_cast<int>(a->triangles.size());
 
-    // The glow: the weapon picture again in strips from its grip (bottom) to its tip (top).
-    if (!glowing || !weapon || a->type != AttachmentType::Region || n != 4) continue;
+    // The glow: the accent picture again in strips from its base (bottom) to its tip (top).
+    if (!glowing || !accent || a->type != AttachmentType::Region || n != 4) continue;
     DrawBatch& g = BatchFor(glow, texture);
     const int gfirst = g.vertexCount;
     const Vec2 bl = a->positions[0], br = a->positions[1], tr = a->positions[2],

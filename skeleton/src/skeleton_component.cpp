@@ -79,7 +79,7 @@ void SkeletonComponent::SetMirrored(bool mirrored) {
   Skeleton& s = animation_->GetSkeleton();
   if (s.FlipX() == mirrored) return;
   s.SetFlipX(mirrored);
-  // Bone positions are read before the next step (a blinker's head after its teleport).
+  // Bone positions are read before the next step (a head just after a jump cut).
   s.UpdateWorldTransform();
 }
 

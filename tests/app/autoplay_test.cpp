@@ -21,7 +21,7 @@
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
 #include "combat/survival_manager.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "foundation/economy_manager.h"
 #include "foundation/setup_manager.h"
 #include "support/game_fixture.h"
@@ -214,7 +214,7 @@ TEST(AutoplayExecutable, PlaysFromTheOpeningSceneThroughARunToGameOver) {
   EXPECT_GT(score, 0);
   EXPECT_EQ(j["lastScore"], score);
   EXPECT_EQ(j["tempHighScore"], score) << "no social id: the best is kept for the next sign-in";
-  EXPECT_NE(std::find(j["openPopups"].begin(), j["openPopups"].end(), "GameOverPopUp"),
+  EXPECT_NE(std::find(j["openPopups"].begin(), j["openPopups"].end(), "GameOverPopup"),
             j["openPopups"].end());
 
   Store store(data / "prefs.sqlite3");

@@ -11,10 +11,13 @@
 #include "combat/audio_manager.h"
 #include "combat/character_controller.h"
 #include "combat/npc_manager.h"
-#include "content/scene_list.h"
+#include "content/scenes/scene_list.h"
 #include "engine/audio_source.h"
+#include "engine/ui_button.h"
+#include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/fade_manager.h"
+#include "foundation/input_gate.h"
 #include "foundation/input_manager.h"
 #include "foundation/observer_center.h"
 #include "foundation/service_seams.h"
@@ -52,10 +55,11 @@ class FightScene {
   GameFixture game;
 
   // `stones` holds the stock of pack items 0 (soul), 1 (score) and 4 (progress).
-  explicit FightScene(std::vector<std::pair<int, int>> stones = {}, Figures figures = Figures::Real)
+  // A fresh profile (`tutorialsDone` false) starts with the tutorial.
+  explicit FightScene(std::vector<std::pair<int, int>> stones = {}, Figures figures = Figures::Real,
+                      bool tutorialsDone = true)
       : game(figures == Figures::Real ? GameFixture::Options()
                                       : GameFixture::Options().Assets(AssetsWithoutFigures())) {
-    const bool tutorialsDone = true;
     if (tutorialsDone)
       for (const char* key : {"tutorial1Played", "tutorial2Played", "tutorial3Played"})
         game.prefs().SetInt(key, 1);
@@ -370,6 +374,145 @@ TEST(SurvivalRun, LeavingDuringSlowedTimeStopsItsLoopAndLiftsTheTint) {
       EXPECT_NE(record.clip, audio.slowEnd->Name()) << "the slowdown did not end, the fight did";
     fight.game.StepSeconds(1);
     EXPECT_LE(FadeManager::instance()->alpha(), 0.0f);
+  }
+}
+
+// True when a press at (fx, fy) lands on a button that closes the pause menu or leaves the run.
+bool LeavesThePause(engine::Engine& e, float fx, float fy) {
+  const engine::Vec2 at{e.screen().width * fx, e.screen().height * fy};
+  for (engine::GameObject* o = engine::UiSystem::HitTest(e, at); o; o = o->parent())
+    if (const auto* button = o->GetComponent<engine::Button>()) {
+      for (const auto& handler : button->onClick)
+        if (handler.method == "Close" || handler.method == "CloseWithoutSound" ||
+            handler.method == "BackToMainMenu")
+          return true;
+      return false;
+    }
+  return false;
+}
+
+bool Shown(const engine::ObjectRef& object) {
+  return object && object->activeSelf();
+}
+
+// On a first run, the pause menu opened while a tutorial prompt waits holds the fight: taps
+// anywhere on it (its toggles included, the way a player tries them) neither answer the prompt
+// nor let time run, and Resume brings the prompt back, still waiting.
+TEST(SurvivalRun, ThePauseMenuHoldsEveryTutorialPrompt) {
+  FightScene fight({}, Figures::None, /*tutorialsDone=*/false);
+  engine::Engine& e = fight.engine();
+  const auto& s = SetupManager::S();
+  const float xs[] = {0.03f, 0.2f, 0.365f, 0.5f, 0.635f, 0.8f, 0.97f};
+  const float ys[] = {0.03f, 0.3f, 0.5f, 0.628f, 0.8f, 0.97f};
+  int prompts = 0;
+  while ((!s.tutorial2Played || !s.tutorial3Played) && prompts < 8) {
+    int frames = 0;
+    while (e.timeScale() != 0.0f && frames < 60 * 40) {
+      fight.game.Step();
+      ++frames;
+    }
+    ASSERT_EQ(e.timeScale(), 0.0f) << "no prompt came after prompt " << prompts;
+    ++prompts;
+    SCOPED_TRACE(prompts);
+    const bool right = Shown(fight.director().tapRight);
+    ASSERT_NE(right, Shown(fight.director().tapLeft)) << "one hint at a time";
+    const int score = fight.run().score;
+    const double frozen = e.time();
+
+    e.PressKey(engine::Key::Escape);
+    fight.game.Step();
+    ASSERT_TRUE(fight.pause().isOpen);
+    fight.game.Step(8);
+    // Every point twice, so that the toggles end as they began.
+    for (int round = 0; round < 2; ++round)
+      for (float fx : xs)
+        for (float fy : ys) {
+          if (LeavesThePause(e, fx, fy)) continue;
+          fight.TapAt(fx, fy);
+          fight.game.Step(2);
+          ASSERT_EQ(e.timeScale(), 0.0f) << "a tap at " << fx << ", " << fy << " let time run";
+          ASSERT_TRUE(fight.pause().isOpen);
+        }
+    EXPECT_EQ(e.time(), frozen);
+    EXPECT_EQ(fight.run().score, score);
+    EXPECT_TRUE(fight.hero().moveQueue.empty());
+    EXPECT_FALSE(fight.inputShown());
+
+    // Resume, through the menu's own button.
+    ASSERT_TRUE(engine::UiSystem::ClickByHandler(e, "Close"));
+    fight.game.Step();
+    EXPECT_FALSE(fight.pause().isOpen);
+    fight.game.Step(20);
+    EXPECT_EQ(e.timeScale(), 0.0f) << "the prompt waits again";
+    EXPECT_EQ(Shown(fight.director().tapRight), right);
+    EXPECT_EQ(e.time(), frozen);
+
+    // The hinted tap answers it.
+    fight.TapAt(right ? 0.75f : 0.25f, 0.4f);
+    fight.game.Step(2);
+    EXPECT_NE(e.timeScale(), 0.0f);
+    fight.game.Step(30);  // the strike lands
+  }
+  EXPECT_GE(prompts, 3) << "a prompt for the thugs, the brute and the blinker";
+}
+
+// Closing the pause menu gives back the time scale it found: slowed time goes on slowed, a
+// waiting prompt keeps waiting, the running fight runs at 1.
+TEST(SurvivalRun, ClosingThePauseMenuGivesBackTheTimeScaleItFound) {
+  for (float scale : {1.0f, 0.7f, 0.0f}) {
+    SCOPED_TRACE(scale);
+    FightScene fight({}, Figures::None);
+    fight.game.StepSeconds(1.2);
+    fight.engine().SetTimeScale(scale);
+    fight.pause().Open();
+    fight.pause().Open();  // a second opening (the app pausing too) keeps what the first took
+    fight.game.Step(4);
+    EXPECT_EQ(fight.engine().timeScale(), 0.0f);
+    fight.pause().Close();
+    EXPECT_EQ(fight.engine().timeScale(), scale);
+    EXPECT_TRUE(fight.inputShown());
+    fight.pause().Close();  // closing what is already closing changes nothing
+    EXPECT_EQ(fight.engine().timeScale(), scale);
+  }
+  // Opened before the fight starts, it leaves the input reader off for the start to show it.
+  FightScene early({}, Figures::None);
+  ASSERT_FALSE(early.inputShown());
+  early.pause().Open();
+  early.pause().Close();
+  EXPECT_FALSE(early.inputShown());
+  early.game.StepSeconds(1.2);
+  EXPECT_TRUE(early.inputShown());
+}
+
+// A death while the pause menu is open or fading out ends on a game-over popup that answers.
+TEST(SurvivalRun, ADeathUnderThePauseMenuLeavesAWorkingGameOverPopup) {
+  for (bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "open");
+    FightScene fight({}, Figures::None);
+    engine::Engine& e = fight.engine();
+    fight.game.StepSeconds(1.2);
+    e.PressKey(engine::Key::Escape);
+    fight.game.Step(3);
+    ASSERT_TRUE(fight.pause().isOpen);
+    if (closing) {
+      fight.pause().Close();
+      fight.game.Step(2);
+    }
+    fight.KillHero();
+    EXPECT_FALSE(fight.pause().gameObject().activeSelf()) << "no dead panel stays behind";
+    EXPECT_EQ(e.timeScale(), 1.0f);
+    fight.game.StepSeconds(2.5);
+    ASSERT_TRUE(fight.run().gameOverPopUp->isOpen);
+    EXPECT_TRUE(InputGate::Held());
+    // Escape and the corner open nothing over it.
+    e.PressKey(engine::Key::Escape);
+    fight.TapAt(0.95f, 0.95f);
+    fight.game.Step(2);
+    EXPECT_FALSE(fight.pause().gameObject().activeSelf());
+    ASSERT_TRUE(engine::UiSystem::ClickByHandler(e, "SurvivalClicked"));
+    fight.game.Step(2);
+    ASSERT_NE(SurvivalManager::instance(), nullptr);
+    EXPECT_FALSE(SurvivalManager::instance()->gameOver()) << "a new run";
   }
 }
 

@@ -427,7 +427,11 @@ TEST(content_config, ProductsAndTheSandboxStoreAgree) {
 TEST(content_settings, ShippedSettingsNameOurOwnServices) {
   const json& s = Settings();
   const std::string base = s.at("leaderboardBaseUrl");
-  EXPECT_EQ(base.rfind("https://", 0), 0u) << base;
+  // Plain HTTP only to this machine (the server `./run server` starts); anything else is HTTPS.
+  EXPECT_TRUE(base.rfind("https://", 0) == 0 ||
+              std::regex_search(
+                  base, std::regex(R"(^http://(127(\.\d{1,3}){3}|localhost|\[::1\])(:\d+)?/)")))
+      << base;
   EXPECT_EQ(base.back(), '/') << "endpoint paths are appended to the base address";
   for (const char* key : {"duelServerAddress", "gameStoreId", "siblingStoreId", "socialUserId"}) {
     EXPECT_FALSE(s.at(key).get<std::string>().empty()) << key;

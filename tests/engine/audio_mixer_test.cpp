@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,15 @@ ClipRef CountingClip(int frames, int streamFrames = -1) {
   });
 }
 
+// The master limiter out of the way (a ceiling at full scale, no look-ahead delay): these tests
+// read the voices' samples at exact positions.
+AudioMixerConfig Transparent() {
+  AudioMixerConfig config;
+  config.ceiling = 1.0f;
+  config.limiterLookAhead = 0;
+  return config;
+}
+
 class AudioMixerTest : public ::testing::Test {
  protected:
   // Renders `frames` frames in callback-sized blocks, as the audio thread would.
@@ -65,7 +75,7 @@ class AudioMixerTest : public ::testing::Test {
     return out;
   }
 
-  AudioMixer mixer;
+  AudioMixer mixer{Transparent()};
 };
 
 TEST(MixResampled, UnitStepReproducesTheSource) {
@@ -250,7 +260,7 @@ TEST_F(AudioMixerTest, VolumeChangesRampAndSourcesAddUp) {
 }
 
 TEST_F(AudioMixerTest, APlayBeyondTheVoicesTakesTheOldest) {
-  AudioMixerConfig config;
+  AudioMixerConfig config = Transparent();
   config.voices = 2;
   AudioMixer small(config);
   auto clip = AudioClip::LengthOnly("long", 10.0);
@@ -273,7 +283,7 @@ TEST_F(AudioMixerTest, APlayBeyondTheVoicesTakesTheOldest) {
 }
 
 TEST_F(AudioMixerTest, AFullCommandRingHoldsBackInsteadOfBlockingOrLosing) {
-  AudioMixerConfig config;
+  AudioMixerConfig config = Transparent();
   config.commandCapacity = 16;
   AudioMixer small(config);
   auto clip = AudioClip::FromInt16("dc", std::vector<int16_t>(44100, 3277), 1);
@@ -291,6 +301,89 @@ TEST_F(AudioMixerTest, AFullCommandRingHoldsBackInsteadOfBlockingOrLosing) {
   }
   EXPECT_EQ(small.HeldBackCommands(), 0u);
   EXPECT_NEAR(out[511 * 2], 0.1f, 1e-3);  // the last volume won
+}
+
+// ---- the master limiter ------------------------------------------------------------------------
+
+constexpr float kMinusOneDb = 0.891251f;
+
+// Below the ceiling the limiter only delays: every sample comes out as it went in.
+TEST(PeakLimiter, PassesQuietSoundUnchangedAfterItsLatency) {
+  PeakLimiter limiter(44100, kMinusOneDb, 0.0015f, 0.08f);
+  ASSERT_EQ(limiter.Latency(), 66);
+  const std::vector<float> in = Sine(2000, 1 / 37.0, 2);
+  std::vector<float> out = in;
+  for (int done = 0; done < 2000; done += 300)
+    limiter.Process(out.data() + done * 2, std::min(300, 2000 - done));
+  for (int i = 66; i < 2000; ++i) ASSERT_FLOAT_EQ(out[i * 2], in[(i - 66) * 2]) << i;
+}
+
+struct LimiterCase {
+  const char* name;
+  float lookAhead;
+  float amplitude;  // of a sine that starts at once, out of silence
+};
+
+class PeakLimiterCeiling : public ::testing::TestWithParam<LimiterCase> {};
+
+// However loud the input, no sample goes over the ceiling; with look-ahead the gain comes down
+// before the peak, so a loud sine comes out as a quieter sine rather than squared off.
+TEST_P(PeakLimiterCeiling, NoSampleExceedsItAndLoudSoundIsTurnedDownNotSquared) {
+  const LimiterCase c = GetParam();
+  PeakLimiter limiter(44100, kMinusOneDb, c.lookAhead, 0.08f);
+  const int frames = 44100 / 2;
+  std::vector<float> signal(static_cast<size_t>(frames) * 2, 0.0f);
+  for (int i = 2000; i < frames; ++i) {
+    const float v = c.amplitude * static_cast<float>(std::sin(kTwoPi * i / 100.0));
+    signal[i * 2] = v;
+    signal[i * 2 + 1] = -0.5f * v;
+  }
+  std::vector<float> out = signal;
+  for (int done = 0; done < frames; done += 512)
+    limiter.Process(out.data() + done * 2, std::min(512, frames - done));
+  float peak = 0;
+  int atCeiling = 0;
+  for (size_t i = 0; i < out.size(); i += 2) {
+    peak = std::max({peak, std::fabs(out[i]), std::fabs(out[i + 1])});
+    if (std::fabs(out[i]) > kMinusOneDb - 1e-3f) ++atCeiling;
+  }
+  EXPECT_LE(peak, kMinusOneDb);
+  EXPECT_GT(peak, kMinusOneDb * 0.95f) << "turned down to the ceiling, not below it";
+  if (c.lookAhead > 0) {
+    // A squared-off sine sits at the ceiling for a good part of each period; a turned-down
+    // sine touches it only at its crests.
+    EXPECT_LT(atCeiling, frames / 50) << "squared off";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeakLimiterCeiling,
+                         ::testing::Values(LimiterCase{"LookAheadTwice", 0.0015f, 2.0f},
+                                           LimiterCase{"LookAheadFortyTimes", 0.0015f, 40.0f},
+                                           LimiterCase{"LookAheadJustOver", 0.0015f, 0.95f},
+                                           LimiterCase{"NoLookAhead", 0.0f, 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The mixer's own output: many loud voices at once stay under the ceiling, NaN included.
+TEST(AudioMixerMaster, ManyLoudVoicesStayUnderTheCeiling) {
+  AudioMixer mixer;
+  auto clip = AudioClip::FromFloat("loud", Sine(20000, 1 / 80.0), 1);
+  std::vector<AudioSourceId> ids;
+  for (int i = 0; i < 24; ++i) {
+    const AudioSourceId id = mixer.CreateSource();
+    mixer.SetClip(id, clip);
+    mixer.SetPitch(id, 0.7f);
+    mixer.Play(id);
+    ids.push_back(id);
+  }
+  std::vector<float> out(1024 * 2);
+  float peak = 0;
+  for (int block = 0; block < 30; ++block) {
+    mixer.Render(out.data(), 1024);
+    mixer.Advance(0);
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+  }
+  EXPECT_LE(peak, kMinusOneDb);
+  EXPECT_GT(peak, 0.8f);
 }
 
 // The main thread plays, stops and re-pitches while a second thread renders, as the SDL device's

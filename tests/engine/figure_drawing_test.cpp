@@ -1,4 +1,4 @@
-// Lines, trails and the weapons' glow effects, checked through their geometry and arithmetic
+// Lines, trails and the sprite effects' glows, checked through their geometry and arithmetic
 // without drawing.
 
 #include <gtest/gtest.h>
@@ -169,58 +169,17 @@ TEST(TrailRendererTest, FollowsItsObjectOnGameTime) {
   EXPECT_NEAR(trail.SampleTime(4), e.time(), 1e-9);
 }
 
-TEST(WeaponGlowTest, TheShineSweepsFromGripToTipNowAndThen) {
-  float lastCenter = -10;
-  int lit = 0;
-  for (double t = 0; t < 2.6; t += 0.02) {
-    const WeaponGlow g = EvaluateGlow(SpriteEffectKind::Shine, t);
-    EXPECT_EQ(g.base, 0);
-    if (!g.Active()) continue;
-    ++lit;
-    EXPECT_GE(g.bandCenter, lastCenter) << t << ": it only moves towards the tip";
-    lastCenter = g.bandCenter;
-    if (g.bandCenter > 0.1f && g.bandCenter < 0.9f) {
-      // Brightest at the band, dark far from it.
-      const float at = g.At(g.bandCenter, 0).r;
-      EXPECT_GT(at, 0.3f);
-      EXPECT_EQ(g.At(g.bandCenter > 0.5f ? 0.0f : 1.0f, 0).r, 0.0f);
-    }
-  }
-  EXPECT_GT(lit, 10);
-  EXPECT_LT(lit, 40) << "a glint, not a glow";
-  EXPECT_GT(lastCenter, 1.0f);
-}
-
-TEST(WeaponGlowTest, GoldGlowsWarmAndLightningCrackles) {
-  for (double t = 0; t < 3; t += 0.1) {
-    const WeaponGlow gold = EvaluateGlow(SpriteEffectKind::Gold, t);
-    EXPECT_GT(gold.base, 0.1f);
-    const Color c = gold.At(0.5f, 0);
-    EXPECT_GT(c.r, c.b) << "warm";
-  }
-  // Lightning: strips flare at random, and the pattern changes many times a second.
-  const WeaponGlow a = EvaluateGlow(SpriteEffectKind::Lightning, 0.2);
-  const WeaponGlow b = EvaluateGlow(SpriteEffectKind::Lightning, 0.3);
-  EXPECT_NE(a.sparkSeed, b.sparkSeed);
-  int bright = 0, changed = 0;
-  for (int strip = 0; strip < 40; ++strip) {
-    const Color ca = a.At(0.5f, strip), cb = b.At(0.5f, strip);
-    bright += ca.b > a.color.b * a.base + 0.05f;
-    changed += std::fabs(ca.b - cb.b) > 0.01f;
-    EXPECT_GE(ca.b, ca.r) << "cold";
-  }
-  EXPECT_GT(bright, 4);
-  EXPECT_LT(bright, 36);
-  EXPECT_GT(changed, 4);
-}
-
 TEST(SpriteEffectTest, WritesItsGlowIntoItsTargetWhileEnabled) {
   Engine e(Engine::Options{});
   GameObject& figure = e.CreateObject("Figure");
   auto& renderer = figure.AddComponent<MeshRenderer>();
   auto& other = e.CreateObject("Other").AddComponent<MeshRenderer>();
   auto& fx = figure.AddComponent<SpriteEffect>();
-  fx.kind = SpriteEffectKind::Gold;
+  fx.curve = [](double time) {
+    StripGlow g;
+    g.base = 0.5f + static_cast<float>(time);
+    return g;
+  };
   fx.SetTarget(&renderer);
   e.Step(1 / 60.0f);
   EXPECT_TRUE(renderer.Glow().Active());

@@ -60,30 +60,6 @@ TEST(ColorRunTest, SplitsTextIntoColouredRuns) {
   EXPECT_EQ(StripColorTags("<COLOR=#FF0000FF>3</COLOR> kills"), "3 kills");
 }
 
-TEST(Utf8Test, DecodesCodePointsAndSurvivesBrokenBytes) {
-  struct Case {
-    std::string text;
-    std::vector<char32_t> codePoints;
-  };
-  const Case cases[] = {
-      {"a\xC3\xA9", {U'a', 0xE9}},      // é
-      {"\xE2\x82\xAC", {0x20AC}},       // €
-      {"\xF0\x9F\x98\x80", {0x1F600}},  // emoji
-      {"\xFF"
-       "a",
-       {0xFFFD, U'a'}},                            // not UTF-8
-      {"\xC3", {0xFFFD}},                          // cut short
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
-  };
-  for (const Case& c : cases) {
-    std::vector<char32_t> got;
-    size_t pos = 0;
-    while (pos < c.text.size()) got.push_back(NextCodePoint(c.text, &pos));
-    EXPECT_EQ(got, c.codePoints);
-  }
-}
-
 class TextEngineTest : public ::testing::Test {
  protected:
   std::vector<std::string> log_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/utf8.h"
 #include "support/ui_fixture.h"
 
 namespace {
@@ -278,6 +279,31 @@ TEST_F(UiPointerTest, TextFieldsTakeFocusTypedTextAndALimit) {
   EXPECT_FALSE(field.focused());
   EXPECT_EQ(engine::UiSystem::FocusedField(engine), nullptr);
   EXPECT_EQ(platform, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UiPointerTest, TextFieldsDropBytesThatAreNotUtf8) {
+  auto& field = Box(*canvas, "Name", {960, 800}, {600, 90}).AddComponent<engine::TextInputField>();
+  field.characterLimit = 4;
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"\x80Zo", "Zo"},                              // a stray continuation byte
+      {"Zo\xC3", "Zo"},                              // a sequence cut short
+      {"\xC0\xAFx", "x"},                            // an overlong '/'
+      {"\xED\xA0\x80y", "y"},                        // a surrogate
+      {"\xC3\xA9\xBF\xC3\xA9", "\xC3\xA9\xC3\xA9"},  // é, a stray byte, é
+      {"ab\xFF\xFE"
+       "cdef",
+       "abcd"},  // dropped bytes do not count towards the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    field.SetValue("");
+    field.Type(c.typed);
+    EXPECT_EQ(field.value(), c.kept);
+    EXPECT_TRUE(engine::IsValidUtf8(field.value()));
+  }
 }
 
 }  // namespace

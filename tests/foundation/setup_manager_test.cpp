@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/opening_scene.h"
+#include "content/scenes/opening_scene.h"
 #include "foundation/economy_manager.h"
 #include "support/game_fixture.h"
 

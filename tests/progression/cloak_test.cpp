@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "content/fighter_figure.h"
+#include "content/figures/fighter_figure.h"
 #include "engine/game_object.h"
 #include "foundation/setup_manager.h"
 #include "progression/cloak.h"

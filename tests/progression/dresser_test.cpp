@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "combat/combo_manager.h"
-#include "content/fighter_figure.h"
+#include "content/figures/fighter_figure.h"
 #include "engine/game_object.h"
 #include "engine/trail_renderer.h"
 #include "foundation/setup_manager.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -149,6 +151,52 @@ TEST_F(PacksTest, NoDropWithoutTheChance) {
   Pack p = QuietPack();
   p.itemDropChance = -1;  // below every draw of [0, 1]
   for (int roll = 0; roll < 50; ++roll) EXPECT_FALSE(RollPackContents(p).item);
+}
+
+// Over many seeded openings of the shipped packs, each chance comes out near its configured odds
+// (a fixed seed, so the check is repeatable; the bounds are several standard deviations wide).
+TEST_F(PacksTest, OpeningsFollowTheConfiguredOdds) {
+  constexpr int kOpenings = 1500;
+  for (int index : {0, 1, 2}) {
+    SCOPED_TRACE("pack " + std::to_string(index));
+    const Pack& p = Data().packs[static_cast<size_t>(index)];
+    int high = 0, drops = 0;
+    std::vector<int> buffKinds(3, 0);
+    const int k = static_cast<int>(Data().packItems.size());
+    std::vector<int> upgradeKinds(static_cast<size_t>(k), 0);
+    for (int roll = 0; roll < kOpenings; ++roll) {
+      // Every drop candidate not owned again, so the drop chance is what is measured.
+      for (size_t c = 3; c <= 5; ++c)
+        for (size_t i = 1; i < Data().itemCategories[c].items.size(); ++i)
+          Data().itemCategories[c].items[i].purchaseState = 0;
+      PackContents got = RollPackContents(p);
+      if (got.jades >= p.lowMinJade) ++high;
+      if (got.item) {
+        ++drops;
+        if (got.item->categoryIndex == 3) {
+          EXPECT_LE(got.item->length, p.capeLength);
+        }
+        if (got.item->categoryIndex == 4 && !p.specialSkin) {
+          EXPECT_FALSE(got.item->isSpecial);
+        }
+      }
+      for (auto& s : got.stones)
+        (s.packItem->index < 3 ? buffKinds
+                               : upgradeKinds)[static_cast<size_t>(s.packItem->index)]++;
+    }
+    auto near = [](int count, double expected, double spread) {
+      return std::abs(count / double(kOpenings) - expected) <= spread;
+    };
+    EXPECT_PRED3(near, high, p.highJadeChance, 0.04);
+    EXPECT_PRED3(near, drops, p.itemDropChance, 0.04);
+    // Each kind comes out in its share of the draws: amount / candidates.
+    for (int i = 0; i < 3; ++i)
+      EXPECT_PRED3(near, buffKinds[static_cast<size_t>(i)], std::min(1.0, p.buffStoneAmount / 3.0),
+                   0.05);
+    for (int i = 3; i < k; ++i)
+      EXPECT_PRED3(near, upgradeKinds[static_cast<size_t>(i)],
+                   std::min(1.0, p.upgradeStoneAmount / double(k - 3)), 0.05);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The figure painter on the hero's rig: the character skin over the outfit, the tint, the
-// weapon's material colour and the glow laid over the weapon in strips.
+// The figure painter on the hero's rig with the game's paint roles: the character skin over the
+// outfit, the tint, the weapon's material colour and the glow laid over the weapon in strips.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "content/figures/fighter_figure.h"
 #include "engine/sprite_effect.h"
 #include "skeleton/figure_paint.h"
 #include "skeleton/skeleton.h"
@@ -19,7 +20,7 @@ class FigurePaintTest : public ::testing::Test {
   std::shared_ptr<const SkeletonData> data =
       LoadSkeletonData(std::filesystem::path(SOULSTREET_ASSET_DIR) / "Skeletons/Fighter.json");
   Skeleton skeleton{data};
-  FigurePainter painter{*data};
+  FigurePainter painter{*data, game::FighterPaintRoles()};
   DrawList base, glow;
 
   void SetUp() override {
@@ -91,7 +92,7 @@ TEST_F(FigurePaintTest, TintAndWeaponMaterialMultiply) {
   const std::vector<DrawVertex> plain = base.vertices;
   FigureLook look;
   look.tint = {0.5f, 0.5f, 0.5f, 1};
-  look.weaponTint = {1, 0.8f, 0.4f, 1};
+  look.accentTint = {1, 0.8f, 0.4f, 1};
   Paint(look);
   ASSERT_EQ(base.vertices.size(), plain.size());
   const DrawBatch* weapon = Batch("Graphics/Figures/Weapons/sword1");
@@ -105,13 +106,13 @@ TEST_F(FigurePaintTest, TintAndWeaponMaterialMultiply) {
 }
 
 TEST_F(FigurePaintTest, TheGlowLiesOverTheWeaponInStrips) {
-  WeaponGlow off;
+  StripGlow off;
   FigureLook look;
   look.glow = &off;
   Paint(look);
   EXPECT_TRUE(glow.vertices.empty());
 
-  WeaponGlow band;
+  StripGlow band;
   band.band = 1;
   band.bandCenter = 0.5f;
   band.bandWidth = 0.2f;
@@ -129,6 +130,27 @@ TEST_F(FigurePaintTest, TheGlowLiesOverTheWeaponInStrips) {
   // The strips run from the picture's bottom (v = 1) to its top (v = 0).
   EXPECT_NEAR(glow.vertices.front().v, 1, 1e-5f);
   EXPECT_NEAR(glow.vertices.back().v, 0, 1e-5f);
+}
+
+TEST_F(FigurePaintTest, WithoutRolesNothingIsMaskedAccentedOrGlowing) {
+  const FigurePainter plain{*data, PaintRoles{}};
+  StripGlow band;
+  band.band = 1;
+  band.bandWidth = 1;
+  FigureLook look;
+  look.maskTexture = "Textures/skin4";
+  look.accentTint = {0, 0, 0, 1};
+  look.glow = &band;
+  base.Clear();
+  glow.Clear();
+  plain.Paint(skeleton, look, base, glow);
+  EXPECT_EQ(Batch("Textures/skin4"), nullptr);
+  EXPECT_TRUE(glow.vertices.empty());
+  const DrawBatch* weapon = Batch("Graphics/Figures/Weapons/sword1");
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_GT(base.vertices[static_cast<size_t>(weapon->firstVertex)].r, 0)
+      << "the accent tint reaches only the accent slots";
+  EXPECT_FALSE(plain.IsAccentSlot(skeleton.Data().FindSlot("Weapon")));
 }
 
 }  // namespace

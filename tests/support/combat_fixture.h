@@ -11,7 +11,7 @@
 #include "combat/combo_manager.h"
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
-#include "content/enemy_templates.h"
+#include "content/figures/enemy_templates.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "foundation/enemy_kill_info.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/input_gate.h"
 #include "support/ui_fixture.h"
 #include "ui/buy_popup.h"
 #include "ui/loading_object.h"
@@ -278,6 +279,58 @@ TEST_F(PopUpTest, OpenAndCloseHandTheirClipsToTheSourceAndNeverPlayIt) {
   popup->Close();
   EXPECT_EQ(source.clip(), popup->closeClip);
   EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog holds the fight's input from its opening until its fade-out has ended; the HUD kind
+// of popup never does.
+TEST_F(PopUpTest, ADialogHoldsTheFightsInputUntilItIsHidden) {
+  for (const bool blocks : {true, false}) {
+    SCOPED_TRACE(blocks);
+    Build();
+    popup->blocksFightInput = blocks;
+    EXPECT_FALSE(game::InputGate::Held());
+    popup->Open();
+    EXPECT_EQ(game::InputGate::Held(), blocks);
+    Frames(8);
+    popup->Close();
+    Frames(8);
+    EXPECT_EQ(game::InputGate::Held(), blocks) << "still fading out";
+    Frames(1);
+    ASSERT_FALSE(popup->gameObject().activeSelf());
+    EXPECT_FALSE(game::InputGate::Held());
+    popup->Open();
+    EXPECT_EQ(game::InputGate::Held(), blocks);
+    engine.Destroy(popup->gameObject());
+    Frames(1);
+    EXPECT_FALSE(game::InputGate::Held()) << "a destroyed popup holds nothing";
+  }
+}
+
+// Switched off while shown, a popup cannot fade any more; it must not stay behind as a dead
+// panel that takes every press and answers none.
+TEST_F(PopUpTest, SwitchedOffWhileShownItHidesAtOnce) {
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing);
+    Build();
+    popup->Open();
+    Frames(8);
+    if (closing) popup->Close();
+    Frames(2);
+    popup->SetEnabled(false);
+    EXPECT_FALSE(popup->gameObject().activeSelf());
+    EXPECT_FALSE(popup->isOpen);
+    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_FALSE(game::InputGate::Held());
+    const size_t before = screen->calls.size();
+    Tap(kUnderConfirm);
+    EXPECT_EQ(screen->calls.size(), before + 1) << "the screen beneath answers again";
+    engine.Destroy(*canvas);
+    Frames(1);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The interface demo driven by taps, as a person would use it.
 
-#include "content/ui_demo_scene.h"
+#include "content/scenes/ui_demo_scene.h"
 
 #include <gtest/gtest.h>
 
-#include "content/ui_kit.h"
+#include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "support/ui_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "content/ui_demo_scene.h"
-#include "content/ui_kit.h"
+#include "content/scenes/ui_demo_scene.h"
+#include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"

@@ -30,6 +30,42 @@ struct AudioMixerConfig {
   // Commands the main thread can queue between two audio callbacks before it holds the rest
   // back for the next Advance (rounded up to a power of two).
   int commandCapacity = 1024;
+  // The master bus holds the mix under this peak (linear; 0.891 is -1 dBFS) with a look-ahead
+  // limiter, so sounds that pile up never clip.
+  float ceiling = 0.891251f;
+  // How far ahead the limiter looks (its gain ramps down over this time before a peak; 0: no
+  // look-ahead and no delay) and how fast its gain comes back afterwards, in seconds.
+  float limiterLookAhead = 0.0015f;
+  float limiterRelease = 0.08f;
+};
+
+// A stereo look-ahead peak limiter: the output is the input delayed by the look-ahead, times a
+// gain that never lets a sample exceed the ceiling. The gain is the smallest gain any frame in
+// the look-ahead window needs, released exponentially and smoothed by a moving average as long
+// as the window, so it ramps down before a peak instead of jumping (no click), and since every
+// frame of the average window holds a gain at or below the one the peak needs, the peak itself
+// lands under the ceiling. A last clamp catches rounding. Never allocates after construction.
+class PeakLimiter {
+ public:
+  PeakLimiter(int sampleRate, float ceiling, float lookAheadSeconds, float releaseSeconds);
+  // In place, interleaved stereo.
+  void Process(float* frames, int count);
+  // Frames between a sample going in and coming out.
+  int Latency() const { return length_; }
+  float ceiling() const { return ceiling_; }
+
+ private:
+  float ceiling_;
+  float release_;
+  int length_;
+  std::vector<float> delay_;   // stereo frames, ring of length_
+  std::vector<float> needed_;  // gain each of the last length_ + 1 frames needs
+  std::vector<float> smooth_;  // released gains of the last length_ frames
+  int at_ = 0;                 // in delay_ and smooth_
+  int held_ = 0;               // in needed_
+  float released_ = 1;
+  double sum_ = 0;  // of smooth_
+  int sinceResum_ = 0;
 };
 
 // Adds the interleaved stereo frames of `window`, read from the fractional position `pos` in
@@ -149,6 +185,7 @@ class AudioMixer : public AudioDevice {
 
   AudioMixerConfig config_;
   float gainStep_ = 0;
+  PeakLimiter limiter_;
 
   // Command ring: written by the main thread, read by the audio thread.
   std::vector<Command> ring_;

@@ -31,6 +31,8 @@
 
 namespace engine {
 
+class Http;
+
 struct Clock {
   double time = 0;              // game time: scaled, seconds
   double unscaledTime = 0;      // real time since start, seconds
@@ -101,6 +103,9 @@ class Engine {
   }
   Input& input() { return input_; }
   const ScreenSize& screen() const { return screen_; }
+  // The GET routines, polled once a frame in the request-routine step; created on first use
+  // with the request limits of the settings.
+  Http& http();
   const std::string& systemLanguage() const { return language_; }
 
   // Arrow keys tap the left or right half; every key is also visible through Input::KeyDown.
@@ -204,6 +209,7 @@ class Engine {
   int nextHookId_ = 1;
   std::vector<SlotId> instances_;
   std::vector<std::shared_ptr<void>> globals_;
+  std::unique_ptr<Http> http_;
   // Declared last: destroyed first, while the services above still exist.
   World world_{*this};
 };

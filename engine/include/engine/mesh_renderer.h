@@ -5,7 +5,7 @@
 // this when it draws; nothing here draws by itself.
 //
 // Properties the figures use:
-//   "_Color"   Color   tint of the whole figure (an enemy's kind tint, a corpse's fade)
+//   "_Color"   Color   tint of the whole figure
 //   "_MaskTex" texture picture resource path painted over the outfit (a character skin)
 //   "_MaskColor" Color outfit colour used when a character skin has no picture
 
@@ -21,10 +21,10 @@
 
 namespace engine {
 
-// How a renderer draws its weapon parts; the figures use one per weapon effect id.
+// How a renderer draws the accent parts of its figure (the parts its painter's roles name).
 struct Material {
   std::string name;
-  Color weaponTint = Color::White();  // multiplies the weapon pictures
+  Color accentTint = Color::White();  // multiplies the accent pictures
 };
 
 // Per-renderer overrides, by property name. Copied in and out like Unity's property blocks:
@@ -61,11 +61,11 @@ class MeshRenderer : public Component {
 
   // The figure's tint: "_Color" of the property block, white without one.
   Color Tint() const;
-  Color WeaponTint() const { return sharedMaterial ? sharedMaterial->weaponTint : Color::White(); }
+  Color AccentTint() const { return sharedMaterial ? sharedMaterial->accentTint : Color::White(); }
 
   // The glow of the sprite effect that targets this renderer this frame (none by default).
-  const WeaponGlow& Glow() const { return glow_; }
-  void SetGlow(const WeaponGlow& glow, SlotId owner) {
+  const StripGlow& Glow() const { return glow_; }
+  void SetGlow(const StripGlow& glow, SlotId owner) {
     glow_ = glow;
     glowOwner_ = owner;
   }
@@ -79,7 +79,7 @@ class MeshRenderer : public Component {
 
  private:
   MaterialPropertyBlock block_;
-  WeaponGlow glow_;
+  StripGlow glow_;
   SlotId glowOwner_;
 };
 

@@ -44,9 +44,6 @@ class ParticleSystem : public WorldDrawable {
   Vec2 emitOffset{0, 0};  // from the object's position
   Vec2 emitBox{0, 0};     // random spread of the birth position (half extents)
 
-  // The older name of the drawable's `orderInLayer`.
-  int& sortingOrder = orderInLayer;
-
   // ---- operations ----------------------------------------------------------------------------
   // Emits one burst of `burstCount` particles (particles of an earlier burst go on).
   void Play();

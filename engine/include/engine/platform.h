@@ -8,7 +8,17 @@ namespace engine {
 // The system language as the platform names it ("English", "French"), from the OS locale
 // (LC_ALL, LC_MESSAGES, LANG); "English" when the locale names none.
 std::string SystemLanguageName();
-// Where saves live by default: $XDG_DATA_HOME/soulstreet, else ~/.local/share/soulstreet.
-std::string DefaultDataDir();
+// Where the saves of the program `appName` live by default: $XDG_DATA_HOME/appName, else
+// ~/.local/share/appName.
+std::string DefaultDataDir(const std::string& appName);
+
+}  // namespace engine
+
+namespace engine {
+
+// The platform's name as the store reports it ("Linux", "OSX", "IPhone").
+std::string PlatformName();
+// Whether the platform is an Apple one (an iPhone or macOS), whose store restores purchases.
+bool IsApplePlatform();
 
 }  // namespace engine

@@ -17,12 +17,14 @@
 // cannot be written now (a full disk, permissions, a lock held elsewhere, I/O errors) is read as
 // far as it can be, left exactly as it was, and the session keeps its progress in memory only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +54,12 @@ class PrefStore {
   void SetString(std::string_view key, std::string_view value);
   void SetBool(std::string_view key, bool value);
   void DeleteKey(std::string_view key);
+
+  // The keys that start with `prefix`, in key order.
+  std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
+  // Runs `writes` (Sets and deletes) as one commit: a process killed meanwhile keeps all of them
+  // or none. Nested calls join the outer one.
+  void Atomically(const std::function<void()>& writes);
 
   const std::string& path() const { return path_; }  // empty for InMemory()
   // Whether Sets reach the file (false in memory, or when the file could only be read).
@@ -90,6 +98,7 @@ class PrefStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  int batchDepth_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render_types.h"
+#include "engine/triangulate.h"
 
 namespace engine {
 
@@ -46,9 +47,9 @@ class GeometryBuilder {
   void AddRect(Rect rect, Color color, UvRect uv = {});
   // Convex polygon as a fan from its first point; uv from the polygon's position in `bounds`.
   void AddConvexPolygon(std::span<const Vec2> points, Color color, Rect bounds, UvRect uv = {});
-  // Simple polygon (concave allowed, either winding) by ear clipping. False, and nothing
-  // added, when it has fewer than three distinct corners or clipping finds no ear (a
-  // self-intersecting outline).
+  // Simple polygon (concave allowed, either winding) by ear clipping; repeated corners are
+  // skipped. False, and nothing added, when it has fewer than three distinct corners, no area
+  // or edges that cross.
   bool AddPolygon(std::span<const Vec2> points, Color color);
   // Rounded corners of `radius` (clamped to half the shorter side); the flat middle is
   // axis-aligned quads so that software rasterisers can take their fast path.
@@ -73,7 +74,8 @@ class GeometryBuilder {
   // Working space kept between calls, so that drawing every frame does not allocate.
   std::vector<Vec2> points_;
   std::vector<float> along_;
-  std::vector<int> ring_;
+  std::vector<int> cut_;
+  Triangulator triangulator_;
 };
 
 // The polygon (in 0..1 coordinates of the rectangle, y up, counter-clockwise) that a fill

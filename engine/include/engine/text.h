@@ -55,8 +55,4 @@ std::string StripColorTags(std::string_view text);
 // Reads "#RRGGBBAA" or "#RRGGBB" (hex digits in either case); false when it is neither.
 bool ParseHexColor(std::string_view text, Color* out);
 
-// Decodes the next code point of UTF-8 text at *pos and moves *pos past it. A malformed
-// sequence yields U+FFFD and skips one byte, so that broken text still ends.
-char32_t NextCodePoint(std::string_view text, size_t* pos);
-
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// A ribbon left behind by a moving object (a weapon's tip): every late frame the object's world
+// A ribbon left behind by a moving object (a swung tip): every late frame the object's world
 // position is sampled; samples live for `time` seconds of game time, and the ribbon narrows and
 // fades from the object (start) to its oldest sample (end). Between samples the ribbon follows a
 // smooth curve through them, so a fast swing sampled once a frame still draws an arc. Emitting

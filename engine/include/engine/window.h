@@ -26,7 +26,7 @@ enum class WindowBackend {
 
 struct WindowConfig {
   WindowBackend backend = WindowBackend::Desktop;
-  std::string title = "Soul Street";
+  std::string title;
   // Window size in screen units; 0 takes the default (1280×720 on the desktop, the design
   // size offscreen).
   int width = 0, height = 0;

@@ -1,8 +1,8 @@
 #pragma once
-// A fighter as the scene holds it: a skeleton component painted through the figure's renderer
-// (engine::MeshRenderer on the same object, or one handed over), so that the character skin, the
-// tint, the weapon material and the weapon's glow show. Enemies and anything without a renderer
-// draw exactly as a plain skeleton component does.
+// A dressed figure as the scene holds it: a skeleton component painted through the figure's
+// renderer (engine::MeshRenderer on the same object, or one handed over) with the paint roles the
+// game hands in, so that the mask, the tint, the accent material and the accent glow show.
+// Anything without a renderer draws exactly as a plain skeleton component does.
 
 #include <memory>
 
@@ -18,7 +18,10 @@ class FigureComponent : public SkeletonComponent {
   using SkeletonComponent::SkeletonComponent;
 
   // The renderer to paint with; without one the first MeshRenderer of this object is used.
-  void SetRenderer(MeshRenderer* renderer) { renderer_ = Ref<MeshRenderer>(renderer); }
+  void SetRenderer(MeshRenderer* renderer);
+  // Which of the rig's parts take the mask and the accent paint; none until the game sets them.
+  void SetPaintRoles(PaintRoles roles);
+  const PaintRoles& paintRoles() const { return roles_; }
   MeshRenderer* renderer() const;
 
   // What the renderer asks for right now (the glow pointer stays valid while the renderer lives).
@@ -32,6 +35,7 @@ class FigureComponent : public SkeletonComponent {
   const FigurePainter& Painter();
 
   mutable Ref<MeshRenderer> renderer_;
+  PaintRoles roles_;
   std::unique_ptr<FigurePainter> painter_;
   const SkeletonData* painterData_ = nullptr;
   DrawList base_, glow_;

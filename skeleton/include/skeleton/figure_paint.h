@@ -1,17 +1,18 @@
 #pragma once
-// How a fighter's renderer paints its posed skeleton: the figure's tint, the character skin
-// painted over the outfit, the weapon's material colour and the glow of its level effect.
+// How a figure's renderer paints its posed skeleton: the figure's tint, a mask picture or colour
+// painted over the masked parts, the accent tint and the glow over the accent parts.
 //
-// Roles come from the rig's own naming: an attachment whose name starts with "Cloth/" is part
-// of the outfit (a character skin's mask picture replaces its colour, keeping its shade), and the
-// five weapon slots ("Weapon", "Inner/OuterLeft/RightHandWeapon") carry the weapon. Everything
-// else is drawn as AppendSkeletonMesh draws it.
+// The roles are data the game hands in, by the rig's own names: attachments whose name starts
+// with the masked prefix take the mask (its picture replaces their colour, keeping their shade),
+// and the accent slots take the accent tint and the glow. Everything else is drawn as
+// AppendSkeletonMesh draws it; with no roles the painter only tints.
 //
-// Paint fills two lists: `base` is drawn normally, `glow` additively over it (each weapon picture
+// Paint fills two lists: `base` is drawn normally, `glow` additively over it (each accent picture
 // again, cut into strips along its length and coloured by the glow). Both keep their capacity, so
 // painting does not allocate once they have grown.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,34 +23,40 @@
 
 namespace engine {
 
+struct PaintRoles {
+  std::vector<std::string> accentSlots;  // slot names; a name the rig lacks is skipped
+  std::string maskedPrefix;              // attachment name prefix; empty: nothing is masked
+};
+
 struct FigureLook {
   Color tint = Color::White();
-  // Picture painted over the outfit ("Textures/skin3"); empty for none.
+  // Picture painted over the masked parts (a texture resource path); empty for none.
   std::string_view maskTexture;
-  // Outfit colour when there is no picture; used only when `useMaskColor` is set.
+  // Colour of the masked parts when there is no picture; used only when `useMaskColor` is set.
   Color maskColor = Color::White();
   bool useMaskColor = false;
-  Color weaponTint = Color::White();
-  const WeaponGlow* glow = nullptr;
+  Color accentTint = Color::White();
+  const StripGlow* glow = nullptr;
 };
 
 class FigurePainter {
  public:
   static constexpr int kGlowStrips = 10;
 
-  explicit FigurePainter(const SkeletonData& data);
+  FigurePainter(const SkeletonData& data, const PaintRoles& roles);
 
-  bool IsWeaponSlot(int slot) const {
-    return slot >= 0 && slot < static_cast<int>(weaponSlot_.size()) && weaponSlot_[slot];
+  bool IsAccentSlot(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(accentSlot_.size()) && accentSlot_[slot];
   }
-  static bool IsCloth(const AttachmentData& attachment);
+  bool IsMasked(const AttachmentData& attachment) const;
 
   void Paint(const Skeleton& skeleton, const FigureLook& look, DrawList& base, DrawList& glow,
              const Affine2& transform = Affine2{}) const;
 
  private:
-  std::vector<uint8_t> weaponSlot_;
-  float clothLuminance_ = 1;  // the brightest outfit colour of the rig, for the shade of the rest
+  std::vector<uint8_t> accentSlot_;
+  std::string maskedPrefix_;
+  float maskedLuminance_ = 1;  // the brightest masked colour of the rig, for the shade of the rest
 };
 
 }  // namespace engine

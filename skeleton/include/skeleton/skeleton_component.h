@@ -68,9 +68,6 @@ class SkeletonComponent : public WorldDrawable {
   // Steps the animation by `delta` seconds now (what the late per-frame pass does each frame).
   void Step(float delta);
 
-  // Drawing order within the draw pass (`sortingLayer` and `orderInLayer` of the drawable);
-  // `sortingOrder` is the order's older name.
-  int& sortingOrder = orderInLayer;
   // Appends the posed figure in scene space (the draw pass maps scene space to the screen).
   void AppendMesh(DrawList& list) const;
   // Meshes the posed figure and draws it (the draw pass calls it for shown figures only, so

@@ -1,7 +1,7 @@
 #pragma once
 // The shared, read-only description of a skeleton as read from assets/Skeletons/<name>.json:
 // bones, slots, attachments cut into triangles, skins and animations. Many Skeleton instances
-// (every enemy of a wave) share one SkeletonData; nothing in it changes after loading.
+// (every copy of a figure on screen) share one SkeletonData; nothing in it changes after loading.
 // The file format is described in docs/skeleton-format.md.
 
 #include <cstdint>

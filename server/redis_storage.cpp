@@ -1,0 +1,385 @@
+#include "server/redis_storage.h"
+
+#include <hiredis/hiredis.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+namespace server {
+
+namespace {
+
+// Every key carries one hash tag so that the scripts, which touch a player and the boards
+// together, also run on a Redis Cluster.
+const std::string kPrefix = "{soulstreet}:";
+constexpr int64_t kKeepDays = 8;
+constexpr int64_t kKeepWeeks = 5;
+constexpr int kClaimAttempts = 16;
+
+constexpr const char* kPostScoreScript = R"lua(
+local id = ARGV[1]
+local score = tonumber(ARGV[2])
+redis.call('HSETNX', KEYS[1], 'rating', '1000')
+redis.call('HSET', KEYS[1], 'multiplier', ARGV[3], 'items', ARGV[4], 'lastDay', ARGV[5])
+local function best(z, m)
+  local old = redis.call('HGET', m, id)
+  if old then
+    if -tonumber(redis.call('ZSCORE', z, old)) >= score then return end
+    redis.call('ZREM', z, old)
+  end
+  local member = string.format('%016d:%s', redis.call('INCR', KEYS[6]), id)
+  redis.call('ZADD', z, -score, member)
+  redis.call('HSET', m, id, member)
+end
+best(KEYS[2], KEYS[3])
+best(KEYS[4], KEYS[5])
+redis.call('EXPIRE', KEYS[2], ARGV[6])
+redis.call('EXPIRE', KEYS[3], ARGV[6])
+return 1
+)lua";
+
+constexpr const char* kDuelWinScript = R"lua(
+local id = ARGV[1]
+redis.call('HSETNX', KEYS[1], 'rating', '1000')
+local rating = redis.call('HINCRBY', KEYS[1], 'rating', ARGV[2])
+redis.call('HSET', KEYS[1], 'multiplier', ARGV[3], 'items', ARGV[4], 'lastWeek', ARGV[5])
+local function put(z, m)
+  local old = redis.call('HGET', m, id)
+  if old then redis.call('ZREM', z, old) end
+  local member = string.format('%016d:%s', redis.call('INCR', KEYS[6]), id)
+  redis.call('ZADD', z, -rating, member)
+  redis.call('HSET', m, id, member)
+end
+put(KEYS[2], KEYS[3])
+put(KEYS[4], KEYS[5])
+redis.call('EXPIRE', KEYS[2], ARGV[6])
+redis.call('EXPIRE', KEYS[3], ARGV[6])
+return rating
+)lua";
+
+std::string PlayerKey(const std::string& id) {
+  return kPrefix + "p:" + id;
+}
+std::string BoardKey(Board b, int64_t period) {
+  return kPrefix + "b:" + std::string(BoardSlug(b)) + ":" + std::to_string(period);
+}
+std::string MemberKey(Board b, int64_t period) {
+  return kPrefix + "m:" + std::string(BoardSlug(b)) + ":" + std::to_string(period);
+}
+const std::string kSeqKey = kPrefix + "seq";
+
+struct ReplyFree {
+  void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+std::string Str(const redisReply* r) {
+  if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS)) return {};
+  return std::string(r->str, r->len);
+}
+std::optional<int64_t> Int(const redisReply* r) {
+  if (!r) return std::nullopt;
+  if (r->type == REDIS_REPLY_INTEGER) return r->integer;
+  if (r->type == REDIS_REPLY_STRING) {
+    try {
+      return std::stoll(std::string(r->str, r->len));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+// A member is "<16-digit sequence>:<player id>".
+std::string IdOfMember(const std::string& member) {
+  return member.size() > 17 ? member.substr(17) : std::string();
+}
+// A period's keys live at most one period past its end plus the time its rewards stay claimable.
+int64_t KeepSeconds(int64_t periodMs, int64_t keepMs) {
+  return (periodMs + keepMs) / 1000;
+}
+
+}  // namespace
+
+// One hiredis connection with commands built from argument vectors, never from formatted text.
+class RedisStorage::Connection {
+ public:
+  explicit Connection(redisContext* c) : c_(c) {}
+  redisContext* get() const { return c_; }
+
+  Reply Run(const std::vector<std::string>& args) {
+    Append(args);
+    return Next();
+  }
+  void Append(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (const auto& a : args) {
+      argv.push_back(a.data());
+      lens.push_back(a.size());
+    }
+    if (redisAppendCommandArgv(c_, static_cast<int>(args.size()), argv.data(), lens.data()) !=
+        REDIS_OK)
+      Broken();
+  }
+  Reply Next() {
+    void* raw = nullptr;
+    if (redisGetReply(c_, &raw) != REDIS_OK || !raw) Broken();
+    Reply r(static_cast<redisReply*>(raw));
+    if (r->type == REDIS_REPLY_ERROR) throw std::runtime_error("redis: " + Str(r.get()));
+    return r;
+  }
+  bool broken = false;
+
+ private:
+  [[noreturn]] void Broken() {
+    broken = true;
+    throw std::runtime_error(std::string("redis connection: ") + c_->errstr);
+  }
+  redisContext* c_;
+};
+
+// A connection borrowed from the pool; a connection that failed is closed instead of returned.
+class RedisStorage::Lease {
+ public:
+  Lease(RedisStorage& owner, redisContext* c) : owner_(owner), conn_(c) {}
+  Lease(Lease&& o) noexcept : owner_(o.owner_), conn_(o.conn_.get()) { o.moved_ = true; }
+  ~Lease() {
+    if (moved_) return;
+    if (conn_.broken || conn_.get()->err) {
+      redisFree(conn_.get());
+    } else {
+      owner_.Release(conn_.get());
+    }
+  }
+  Connection* operator->() { return &conn_; }
+  Connection& operator*() { return conn_; }
+
+ private:
+  RedisStorage& owner_;
+  Connection conn_;
+  bool moved_ = false;
+};
+
+RedisStorage::RedisStorage(std::string host, int port) : host_(std::move(host)), port_(port) {
+  Lease c = Acquire();
+  postScoreSha_ = Str(c->Run({"SCRIPT", "LOAD", kPostScoreScript}).get());
+  duelWinSha_ = Str(c->Run({"SCRIPT", "LOAD", kDuelWinScript}).get());
+}
+
+// By digest, so that the script text crosses the wire only when Redis has lost it (a restart).
+void RedisStorage::RunScript(Connection& c, const std::string& sha, const char* body,
+                             std::vector<std::string> args) {
+  args.insert(args.begin(), {"EVALSHA", sha});
+  try {
+    c.Run(args);
+  } catch (const std::runtime_error& e) {
+    if (c.broken || std::string_view(e.what()).find("NOSCRIPT") == std::string_view::npos) throw;
+    args[0] = "EVAL";
+    args[1] = body;
+    c.Run(args);
+  }
+}
+
+RedisStorage::~RedisStorage() {
+  for (redisContext* c : idle_) redisFree(c);
+}
+
+RedisStorage::Lease RedisStorage::Acquire() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      redisContext* c = idle_.back();
+      idle_.pop_back();
+      return Lease(*this, c);
+    }
+  }
+  const timeval timeout{2, 0};
+  redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+  if (!c || c->err) {
+    const std::string why = c ? c->errstr : "out of memory";
+    if (c) redisFree(c);
+    throw std::runtime_error("cannot reach redis at " + host_ + ":" + std::to_string(port_) + ": " +
+                             why);
+  }
+  redisSetTimeout(c, timeout);
+  return Lease(*this, c);
+}
+
+void RedisStorage::Release(redisContext* c) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(c);
+}
+
+void RedisStorage::FlushAll() {
+  Lease c = Acquire();
+  c->Run({"FLUSHALL"});
+}
+
+PlayerSummary RedisStorage::Claim(Connection& c, const std::string& playerId, const Periods& now,
+                                  bool take) {
+  const std::string key = PlayerKey(playerId);
+  for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+    c.Run({"WATCH", key});
+    Reply f = c.Run({"HMGET", key, "rating", "lastDay", "grantedDay", "pendingDaily", "lastWeek",
+                     "grantedWeek", "pendingWeekly"});
+    PlayerSummary out;
+    auto field = [&](size_t i) { return f->element[i]; };
+    if (field(0)->type == REDIS_REPLY_NIL) {
+      c.Run({"UNWATCH"});
+      return out;
+    }
+    out.rating = Int(field(0)).value_or(kStartRating);
+    out.dailyReward = Str(field(3));
+    out.weeklyReward = Str(field(6));
+    std::vector<std::string> set{"HSET", key};
+    auto grant = [&](Board board, std::optional<int64_t> last, int64_t current,
+                     std::optional<int64_t> granted, const char* grantedField,
+                     const char* pendingField, std::string& pending) {
+      if (!last || *last >= current || (granted && *granted >= *last)) return;
+      set.insert(set.end(), {grantedField, std::to_string(*last)});
+      const std::string member = Str(c.Run({"HGET", MemberKey(board, *last), playerId}).get());
+      if (member.empty()) return;
+      c.Append({"ZRANK", BoardKey(board, *last), member});
+      c.Append({"ZCARD", BoardKey(board, *last)});
+      const auto rank = Int(c.Next().get());
+      const auto total = Int(c.Next().get());
+      if (!rank || !total) return;
+      const std::string reward = RewardFor(board == Board::Daily, *rank + 1, *total);
+      if (reward.empty()) return;
+      pending = reward;
+      set.insert(set.end(), {pendingField, reward});
+    };
+    grant(Board::Daily, Int(field(1)), now.day, Int(field(2)), "grantedDay", "pendingDaily",
+          out.dailyReward);
+    grant(Board::Weekly, Int(field(4)), now.week, Int(field(5)), "grantedWeek", "pendingWeekly",
+          out.weeklyReward);
+    if (take) set.insert(set.end(), {"pendingDaily", "", "pendingWeekly", ""});
+    if (set.size() == 2) {
+      c.Run({"UNWATCH"});
+      return out;
+    }
+    // HSET keeps the last value given for a field, so a reward granted just now and handed out
+    // at once ends cleared.
+    c.Append({"MULTI"});
+    c.Append(set);
+    c.Append({"EXEC"});
+    c.Next();
+    c.Next();
+    Reply exec = c.Next();
+    if (exec->type == REDIS_REPLY_ARRAY) return out;
+  }
+  throw std::runtime_error("redis: the player changed too often to claim rewards");
+}
+
+void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
+  Lease c = Acquire();
+  Claim(*c, post.playerId, now, false);
+  const int64_t ttl = KeepSeconds(kMsPerDay, kKeepDays * kMsPerDay);
+  RunScript(
+      *c, postScoreSha_, kPostScoreScript,
+      {"6", PlayerKey(post.playerId), BoardKey(Board::Daily, now.day),
+       MemberKey(Board::Daily, now.day), BoardKey(Board::Overall, 0), MemberKey(Board::Overall, 0),
+       kSeqKey, post.playerId, std::to_string(post.score), std::to_string(post.multiplier),
+       post.itemsList, std::to_string(now.day), std::to_string(ttl)});
+}
+
+void RedisStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
+  Lease c = Acquire();
+  Claim(*c, post.playerId, now, false);
+  const int64_t ttl = KeepSeconds(7 * kMsPerDay, kKeepWeeks * 7 * kMsPerDay);
+  RunScript(
+      *c, duelWinSha_, kDuelWinScript,
+      {"6", PlayerKey(post.playerId), BoardKey(Board::Weekly, now.week),
+       MemberKey(Board::Weekly, now.week), BoardKey(Board::Duels, 0), MemberKey(Board::Duels, 0),
+       kSeqKey, post.playerId, std::to_string(kDuelWinRatingStep), std::to_string(post.multiplier),
+       post.itemsList, std::to_string(now.week), std::to_string(ttl)});
+}
+
+void RedisStorage::SetName(const std::string& playerId, const std::string& name) {
+  Lease c = Acquire();
+  const std::string key = PlayerKey(playerId);
+  c->Append({"HSETNX", key, "rating", std::to_string(kStartRating)});
+  c->Append({"HSET", key, "name", name});
+  c->Next();
+  c->Next();
+}
+
+PlayerSummary RedisStorage::TakePlayerData(const std::string& playerId, const Periods& now) {
+  Lease c = Acquire();
+  PlayerSummary out = Claim(*c, playerId, now, true);
+  const std::string member =
+      Str(c->Run({"HGET", MemberKey(Board::Daily, now.day), playerId}).get());
+  if (!member.empty()) {
+    const auto score = Int(c->Run({"ZSCORE", BoardKey(Board::Daily, now.day), member}).get());
+    if (score) out.dailyHighScore = -*score;
+  }
+  return out;
+}
+
+std::vector<BoardRow> RedisStorage::RowsFrom(Connection& c, Board board, int64_t period,
+                                             int64_t first, int count, const Periods& now) {
+  std::vector<BoardRow> rows;
+  if (count <= 0 || first < 1) return rows;
+  Reply range = c.Run({"ZRANGE", BoardKey(board, period), std::to_string(first - 1),
+                       std::to_string(first - 1 + count - 1), "WITHSCORES"});
+  for (size_t i = 0; i + 1 < range->elements; i += 2) {
+    BoardRow row;
+    row.playerId = IdOfMember(Str(range->element[i]));
+    row.value = -Int(range->element[i + 1]).value_or(0);
+    row.ranking = first + static_cast<int64_t>(rows.size());
+    c.Append(
+        {"HMGET", PlayerKey(row.playerId), "name", "rating", "items", "multiplier", "lastWeek"});
+    rows.push_back(std::move(row));
+  }
+  for (auto& row : rows) {
+    Reply f = c.Next();
+    row.playerName = Str(f->element[0]);
+    row.rating = Int(f->element[1]).value_or(kStartRating);
+    row.itemsList = Str(f->element[2]);
+    row.multiplier = Int(f->element[3]).value_or(0);
+    row.playedDuelThisWeek = Int(f->element[4]) == now.week;
+  }
+  return rows;
+}
+
+BoardPage RedisStorage::ReadAround(Board board, const std::string& playerId, const Periods& now) {
+  Lease c = Acquire();
+  const int64_t period = PeriodOf(board, now);
+  c->Append({"ZCARD", BoardKey(board, period)});
+  c->Append({"HGET", MemberKey(board, period), playerId});
+  BoardPage page;
+  page.totalCount = Int(c->Next().get()).value_or(0);
+  const std::string member = Str(c->Next().get());
+  int64_t first = 1;
+  if (!member.empty()) {
+    if (const auto rank = Int(c->Run({"ZRANK", BoardKey(board, period), member}).get()))
+      first = WindowStart(*rank + 1, page.totalCount);
+  }
+  page.rows = RowsFrom(*c, board, period, first, kBoardRows, now);
+  return page;
+}
+
+BoardPage RedisStorage::ReadPage(Board board, int64_t firstRanking, int count, const Periods& now) {
+  Lease c = Acquire();
+  const int64_t period = PeriodOf(board, now);
+  BoardPage page;
+  page.totalCount = Int(c->Run({"ZCARD", BoardKey(board, period)}).get()).value_or(0);
+  page.rows = RowsFrom(*c, board, period, firstRanking, count, now);
+  return page;
+}
+
+std::optional<int64_t> RedisStorage::RankOf(Board board, const std::string& playerId,
+                                            const Periods& now) {
+  Lease c = Acquire();
+  const int64_t period = PeriodOf(board, now);
+  const std::string member = Str(c->Run({"HGET", MemberKey(board, period), playerId}).get());
+  if (member.empty()) return std::nullopt;
+  const auto rank = Int(c->Run({"ZRANK", BoardKey(board, period), member}).get());
+  if (!rank) return std::nullopt;
+  return *rank + 1;
+}
+
+}  // namespace server
