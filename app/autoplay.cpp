@@ -13,6 +13,7 @@
 #include "engine/ui_system.h"
 #include "foundation/input_manager.h"
 #include "foundation/setup_manager.h"
+#include "store/video_ad_popup.h"
 #include "ui/got_reward_popup.h"
 #include "ui/pop_up.h"
 #include "ui/settings_menu.h"
@@ -46,6 +47,8 @@ constexpr double kStrikeLag = 2.0 / 60.0;
 constexpr float kWithinReach = 0.35f;
 // How long the player looks at the game-over popup before playing again (when the run goes on).
 constexpr double kGameOverPause = 2.5;
+// How often the bot watches the video that doubles a run's souls when it is offered.
+constexpr float kDoubleSoulsChance = 0.3f;
 
 float Draw(engine::Engine& e, float lo, float hi) {
   return e.random().Range(lo, hi);
@@ -79,23 +82,6 @@ std::optional<engine::Vec2> ButtonFor(engine::Engine& e, std::string_view method
 bool IsOpen(const engine::Ref<game::PopUp>& popup) {
   const game::PopUp* p = popup.get();
   return p && p->isOpen && p->gameObject().activeInHierarchy();
-}
-
-// The button that collects a shown reward: a player takes it before anything under it.
-std::optional<engine::Vec2> RewardCollectButton(engine::Engine& e) {
-  std::optional<engine::Vec2> at;
-  e.world().ForEachComponent([&](engine::Component& c) {
-    auto* popup = dynamic_cast<game::GotRewardPopup*>(&c);
-    if (at || !popup || !popup->isOpen || !popup->gameObject().activeInHierarchy()) return;
-    e.world().ForEachComponent([&](engine::Component& b) {
-      auto* button = dynamic_cast<engine::Button*>(&b);
-      if (at || !button || !button->gameObject().activeInHierarchy()) return;
-      for (const auto& handler : button->onClick)
-        if (handler.method == "Close" && handler.target.get() == &popup->gameObject())
-          at = CentreOf(e, &button->gameObject());
-    });
-  });
-  return at;
 }
 
 bool TutorialUnderWay() {
@@ -192,10 +178,14 @@ void Step(engine::Engine& e, Bot& bot) {
   }
   if (now < bot.restUntil) return;
 
-  if (auto at = RewardCollectButton(e)) {
-    Plan(bot, now + Draw(e, 0.6f, 1.2f), *at);
+  // A video plays to its end; a reward popup is read, then closed, on any screen.
+  if (const auto* ad = game::VideoAdPopup::instance(); ad && ad->playing()) return;
+  if (auto* reward = game::GotRewardPopup::instance(); reward && reward->showing()) {
+    if (auto at = CentreOf(e, reward->gameObject().FindChild("Collect")))
+      Plan(bot, now + Draw(e, 0.8f, 1.6f), *at);
     return;
   }
+
   SurvivalManager* run = SurvivalManager::instance();
   if (!run) {
     // A screen with a way into a run (the main menu): take it.
@@ -208,14 +198,24 @@ void Step(engine::Engine& e, Bot& bot) {
       ++bot.runsFinished;
       bot.finished = true;
     }
+    if (now - bot.gameOverSeenAt < kGameOverPause) return;
+    // Now and then the offered video that doubles the run's souls, once a game over.
+    if (!bot.answeredGameOver) {
+      bot.answeredGameOver = true;
+      if (e.random().Value() < kDoubleSoulsChance)
+        if (auto at = ButtonFor(e, "DoubleSoulButton")) {
+          Plan(bot, now + Draw(e, 0.3f, 0.7f), *at);
+          return;
+        }
+    }
     // When the run goes on past the game over, play again.
-    if (now - bot.gameOverSeenAt >= kGameOverPause)
-      if (auto at = ButtonFor(e, "SurvivalClicked")) {
-        Plan(bot, now, *at);
-        bot.gameOverSeenAt = -1;
-        bot.stoneDecided = false;
-        bot.judged[0] = bot.judged[1] = {};
-      }
+    if (auto at = ButtonFor(e, "SurvivalClicked")) {
+      Plan(bot, now, *at);
+      bot.gameOverSeenAt = -1;
+      bot.answeredGameOver = false;
+      bot.stoneDecided = false;
+      bot.judged[0] = bot.judged[1] = {};
+    }
     return;
   }
   if (game::SettingsMenu* pause = run->settingsPop.get(); pause && pause->isOpen) {

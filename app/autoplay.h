@@ -3,7 +3,9 @@
 // each frame, and when the front enemy of a side is (about to be) within the hero's reach it
 // taps that half of the screen after a human reaction delay; it answers a blocking brute and a
 // teleported blinker, answers the tutorial's prompts, now and then uses a stone from the buff bar
-// and now and then misjudges (taps too early, or the wrong side). Every draw comes from the
+// and now and then misjudges (taps too early, or the wrong side). At a game over it closes the
+// reward popups, waits for videos to end, sometimes watches the video that doubles the souls and
+// then plays again. Every draw comes from the
 // engine's seeded random source, so the same seed and script give the same run.
 
 #include <cstdint>
@@ -30,6 +32,8 @@ struct Bot {
   bool stoneDecided = false;
   // Unscaled time at which the current run's game-over popup was first seen; < 0 before.
   double gameOverSeenAt = -1;
+  // This game over's popup has had its answer to the double-souls offer.
+  bool answeredGameOver = false;
   int runsFinished = 0;
   int taps = 0;
   bool finished = false;

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/folder_lock.h"
 #include "engine/platform.h"
+#include "engine/platform_services.h"
 #include "engine/render_device.h"
 #include "engine/ui_button.h"
 #include "engine/ui_system.h"
@@ -87,8 +88,14 @@ int GameApp::Setup() {
     std::fprintf(stderr, "soulstreet: %s\n", settingsError.c_str());
     return 1;
   }
+  // The analytics stand-in writes inside the data folder unless told an absolute path.
+  if (const std::string analytics = settings.GetString("analyticsFile");
+      !analytics.empty() && fs::path(analytics).is_relative())
+    settings.Merge({{"analyticsFile", (fs::path(dataDir_) / analytics).string()}});
   eo.settings = std::move(settings);
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
+  // In a window a store link opens the desktop's browser; headless it is only logged.
+  engine::Services(*engine_).launchLinks = !options_.headless;
   if (!options_.logFile.empty() && !engine_->log().OpenFile(options_.logFile)) return 1;
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));

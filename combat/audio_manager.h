@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/audio_clips.h"
 #include "engine/audio_clip.h"
 #include "engine/component.h"
 #include "engine/engine.h"
@@ -18,7 +19,8 @@ class AudioSource;
 
 namespace game {
 
-class AudioManager : public engine::Component {
+// The clips (combat/audio_clips.h) are the manager's own fields, filled from the sound bank.
+class AudioManager : public engine::Component, public AudioClips {
  public:
   static AudioManager* instance() { return engine::Engine::Current().Instance<AudioManager>(); }
 
@@ -35,17 +37,6 @@ class AudioManager : public engine::Component {
   engine::Ref<engine::AudioSource> effect1Source;
   engine::Ref<engine::AudioSource> effect2Source;
   engine::Ref<engine::AudioSource> soundtrackSource;
-
-  engine::ClipRef buttonClip, scrollClip;
-  engine::ClipRef startingClip, endingClip;
-  engine::ClipRef shieldClip, lightningClip;
-  engine::ClipRef slowClip, slowContinuedClip, slowEnd;
-  std::vector<engine::ClipRef> unarmedHitClips, clawHitClips, daggerHitClips, swordHitClips,
-      axeHitClips, polearmHitClips;
-  std::vector<engine::ClipRef> thugScreamClips, blinkerScreamClips, bruteScreamClips;
-  std::vector<engine::ClipRef> swingClips;
-  // The first three play in the menus, higher indices as the fight's speed rises.
-  std::vector<engine::ClipRef> soundtrackList;
 
   // ---- operations ----------------------------------------------------------------------------
   bool toggleSound();

@@ -33,7 +33,9 @@ std::string CurrencyTools::LocaleFor(const std::string& currencyCode) {
   const std::string code = Upper(currencyCode);
   for (const std::string& locale : engine::SpecificLocales()) {
     if (engine::RegionOf(locale).empty()) continue;
-    if (Upper(engine::RegionCurrency(locale)) == code) return locale;
+    // A region whose currency the platform cannot tell matches no code, not the empty one.
+    const std::string currency = engine::RegionCurrency(locale);
+    if (!currency.empty() && Upper(currency) == code) return locale;
   }
   return {};
 }

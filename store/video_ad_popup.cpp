@@ -57,7 +57,12 @@ void VideoAdPopup::End(engine::ShowResult result) {
   if (finish) finish(result);
 }
 
+VideoAdPopup* VideoAdPopup::instance() {
+  return engine::Engine::Current().Instance<VideoAdPopup>();
+}
+
 void VideoAdPopup::OnCreated() {
+  engine().SetInstance(this);
   auto* local = dynamic_cast<engine::LocalAdService*>(&engine::Ads(engine()));
   if (!local) return;
   engine::Ref<VideoAdPopup> self(this);
@@ -68,6 +73,7 @@ void VideoAdPopup::OnCreated() {
 }
 
 void VideoAdPopup::OnDestroyed() {
+  engine().ClearInstance(this);
   // A video cut off by the view going away was not watched.
   if (playing_) End(engine::ShowResult::Failed);
 }

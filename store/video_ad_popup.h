@@ -19,6 +19,9 @@ namespace game {
 
 class VideoAdPopup : public PopUp {
  public:
+  // The live view of the videos, or nullptr.
+  static VideoAdPopup* instance();
+
   engine::Ref<engine::Text> countdownText;
   engine::ObjectRef skipButton;
   engine::ObjectRef movingPicture;  // drifts across the screen while the video plays

@@ -31,26 +31,7 @@ void FillAudioManager(engine::Engine& e, const SoundBank& bank) {
   // The grunt replays whatever the swing source holds; until the first swing that is a grunt.
   if (bank.gruntClip) audio.swingSource->SetClip(bank.gruntClip);
 
-  audio.buttonClip = bank.buttonClip;
-  audio.scrollClip = bank.scrollClip;
-  audio.startingClip = bank.startingClip;
-  audio.endingClip = bank.endingClip;
-  audio.shieldClip = bank.shieldClip;
-  audio.lightningClip = bank.lightningClip;
-  audio.slowClip = bank.slowClip;
-  audio.slowContinuedClip = bank.slowContinuedClip;
-  audio.slowEnd = bank.slowEnd;
-  audio.unarmedHitClips = bank.unarmedHitClips;
-  audio.clawHitClips = bank.clawHitClips;
-  audio.daggerHitClips = bank.daggerHitClips;
-  audio.swordHitClips = bank.swordHitClips;
-  audio.axeHitClips = bank.axeHitClips;
-  audio.polearmHitClips = bank.polearmHitClips;
-  audio.thugScreamClips = bank.thugScreamClips;
-  audio.blinkerScreamClips = bank.blinkerScreamClips;
-  audio.bruteScreamClips = bank.bruteScreamClips;
-  audio.swingClips = bank.swingClips;
-  audio.soundtrackList = bank.soundtrackList;
+  static_cast<AudioClips&>(audio) = bank;
 }
 
 }  // namespace

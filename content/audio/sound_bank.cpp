@@ -11,21 +11,42 @@ namespace game {
 
 namespace {
 
+// Every effect clip of the set and the plan that synthesises it: one row per sound.
+struct Single {
+  EffectPlan (*plan)();
+  engine::ClipRef AudioClips::*clip;
+};
+constexpr Single kSingles[] = {
+    {ButtonPlan, &AudioClips::buttonClip},        {ScrollPlan, &AudioClips::scrollClip},
+    {StartJinglePlan, &AudioClips::startingClip}, {EndJinglePlan, &AudioClips::endingClip},
+    {BlockPlan, &AudioClips::shieldClip},         {LightningPlan, &AudioClips::lightningClip},
+    {SlowStartPlan, &AudioClips::slowClip},       {SlowLoopPlan, &AudioClips::slowContinuedClip},
+    {SlowEndPlan, &AudioClips::slowEnd},          {GruntPlan, &AudioClips::gruntClip},
+};
+
+// Every list of variants (one played at random) and the plans of its variants.
+struct List {
+  std::vector<EffectPlan> (*plans)();
+  std::vector<engine::ClipRef> AudioClips::*clips;
+};
+constexpr List kLists[] = {
+    {[] { return HitPlans(WeaponSound::kUnarmed); }, &AudioClips::unarmedHitClips},
+    {[] { return HitPlans(WeaponSound::kClaw); }, &AudioClips::clawHitClips},
+    {[] { return HitPlans(WeaponSound::kDagger); }, &AudioClips::daggerHitClips},
+    {[] { return HitPlans(WeaponSound::kSword); }, &AudioClips::swordHitClips},
+    {[] { return HitPlans(WeaponSound::kAxe); }, &AudioClips::axeHitClips},
+    {[] { return HitPlans(WeaponSound::kPolearm); }, &AudioClips::polearmHitClips},
+    {[] { return ScreamPlans(EnemyVoice::kThug); }, &AudioClips::thugScreamClips},
+    {[] { return ScreamPlans(EnemyVoice::kBlinker); }, &AudioClips::blinkerScreamClips},
+    {[] { return ScreamPlans(EnemyVoice::kBrute); }, &AudioClips::bruteScreamClips},
+    {SwingPlans, &AudioClips::swingClips},
+};
+
 // A bank slot and the plan that fills it.
 struct Job {
   EffectPlan plan;
   engine::ClipRef* slot;
 };
-
-void Add(std::vector<Job>& jobs, EffectPlan plan, engine::ClipRef* slot) {
-  jobs.push_back({std::move(plan), slot});
-}
-
-void AddList(std::vector<Job>& jobs, std::vector<EffectPlan> plans,
-             std::vector<engine::ClipRef>& list) {
-  list.resize(plans.size());
-  for (size_t i = 0; i < plans.size(); ++i) jobs.push_back({std::move(plans[i]), &list[i]});
-}
 
 engine::ClipRef Build(const EffectPlan& plan, bool lengthsOnly) {
   if (lengthsOnly) {
@@ -38,40 +59,23 @@ engine::ClipRef Build(const EffectPlan& plan, bool lengthsOnly) {
 }  // namespace
 
 std::vector<engine::ClipRef> SoundBank::Effects() const {
-  std::vector<engine::ClipRef> all = {buttonClip, scrollClip,    startingClip, endingClip,
-                                      shieldClip, lightningClip, slowClip,     slowContinuedClip,
-                                      slowEnd,    gruntClip};
-  for (const auto* list :
-       {&unarmedHitClips, &clawHitClips, &daggerHitClips, &swordHitClips, &axeHitClips,
-        &polearmHitClips, &thugScreamClips, &blinkerScreamClips, &bruteScreamClips, &swingClips}) {
-    all.insert(all.end(), list->begin(), list->end());
-  }
+  std::vector<engine::ClipRef> all;
+  for (const Single& single : kSingles) all.push_back(this->*single.clip);
+  for (const List& list : kLists)
+    all.insert(all.end(), (this->*list.clips).begin(), (this->*list.clips).end());
   return all;
 }
 
 SoundBank BuildSoundBank(const SoundBankOptions& options) {
   SoundBank bank;
   std::vector<Job> jobs;
-  Add(jobs, ButtonPlan(), &bank.buttonClip);
-  Add(jobs, ScrollPlan(), &bank.scrollClip);
-  Add(jobs, StartJinglePlan(), &bank.startingClip);
-  Add(jobs, EndJinglePlan(), &bank.endingClip);
-  Add(jobs, BlockPlan(), &bank.shieldClip);
-  Add(jobs, LightningPlan(), &bank.lightningClip);
-  Add(jobs, SlowStartPlan(), &bank.slowClip);
-  Add(jobs, SlowLoopPlan(), &bank.slowContinuedClip);
-  Add(jobs, SlowEndPlan(), &bank.slowEnd);
-  Add(jobs, GruntPlan(), &bank.gruntClip);
-  AddList(jobs, HitPlans(WeaponSound::kUnarmed), bank.unarmedHitClips);
-  AddList(jobs, HitPlans(WeaponSound::kClaw), bank.clawHitClips);
-  AddList(jobs, HitPlans(WeaponSound::kDagger), bank.daggerHitClips);
-  AddList(jobs, HitPlans(WeaponSound::kSword), bank.swordHitClips);
-  AddList(jobs, HitPlans(WeaponSound::kAxe), bank.axeHitClips);
-  AddList(jobs, HitPlans(WeaponSound::kPolearm), bank.polearmHitClips);
-  AddList(jobs, ScreamPlans(EnemyVoice::kThug), bank.thugScreamClips);
-  AddList(jobs, ScreamPlans(EnemyVoice::kBlinker), bank.blinkerScreamClips);
-  AddList(jobs, ScreamPlans(EnemyVoice::kBrute), bank.bruteScreamClips);
-  AddList(jobs, SwingPlans(), bank.swingClips);
+  for (const Single& single : kSingles) jobs.push_back({single.plan(), &(bank.*single.clip)});
+  for (const List& list : kLists) {
+    std::vector<EffectPlan> plans = list.plans();
+    std::vector<engine::ClipRef>& clips = bank.*list.clips;
+    clips.resize(plans.size());
+    for (size_t i = 0; i < plans.size(); ++i) jobs.push_back({std::move(plans[i]), &clips[i]});
+  }
 
   // Longest first, so the threads finish together.
   std::sort(jobs.begin(), jobs.end(),

@@ -5,24 +5,12 @@
 
 #include <vector>
 
+#include "combat/audio_clips.h"
 #include "engine/audio_clip.h"
 
 namespace game {
 
-struct SoundBank {
-  engine::ClipRef buttonClip, scrollClip;
-  engine::ClipRef startingClip, endingClip;
-  engine::ClipRef shieldClip, lightningClip;
-  engine::ClipRef slowClip, slowContinuedClip, slowEnd;
-  std::vector<engine::ClipRef> unarmedHitClips, clawHitClips, daggerHitClips, swordHitClips,
-      axeHitClips, polearmHitClips;
-  std::vector<engine::ClipRef> thugScreamClips, blinkerScreamClips, bruteScreamClips;
-  std::vector<engine::ClipRef> swingClips;
-  std::vector<engine::ClipRef> soundtrackList;
-  // For scene content that puts a grunt on the swing source (the grunt sound replays whatever
-  // that source holds).
-  engine::ClipRef gruntClip;
-
+struct SoundBank : AudioClips {
   // Every effect clip (not the soundtrack), for tools and tests.
   std::vector<engine::ClipRef> Effects() const;
 };

@@ -61,14 +61,16 @@ SandboxPurchaseService::~SandboxPurchaseService() {
 }
 
 void SandboxPurchaseService::Later(std::function<void()> fn) {
-  queue_.push_back(std::move(fn));
+  queue_.push_back({engine_.frameCount(), std::move(fn)});
 }
 
 void SandboxPurchaseService::RunQueued() {
-  // Answers queued by an answer run in the next frame, as a store's would.
-  std::vector<std::function<void()>> now;
-  now.swap(queue_);
-  for (auto& fn : now) fn();
+  // An answer comes in the frame after its question, as a store's would, never within it.
+  std::vector<Queued> due;
+  std::vector<Queued> later;
+  for (auto& q : queue_) (q.frame != engine_.frameCount() ? due : later).push_back(std::move(q));
+  queue_ = std::move(later);
+  for (auto& q : due) q.fn();
 }
 
 void SandboxPurchaseService::Initialize(std::vector<std::string> consumableIds,

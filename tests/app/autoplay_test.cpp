@@ -197,7 +197,7 @@ class Store {
 };
 
 TEST(AutoplayExecutable, PlaysFromTheOpeningSceneThroughARunToGameOver) {
-  test::TempDir dir;
+  testsupport::TempDir dir;
   const fs::path data = dir.path() / "data";
   const fs::path dump = dir.path() / "out.json";
   const int status = RunGame({"--headless", "--autoplay", "--seed", "5", "--data-dir",

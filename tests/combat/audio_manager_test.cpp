@@ -25,7 +25,7 @@ std::vector<engine::ClipRef> Clips(const std::string& name, int count, double se
 
 class AudioManagerTest : public ::testing::Test {
  protected:
-  AudioManagerTest() : engine_(MakeTestEngine(5)) {}
+  AudioManagerTest() : engine_(testsupport::MakeQuietEngine(5)) {}
 
   AudioManager& Build(int pieces = 9) {
     engine::Engine& e = *engine_;

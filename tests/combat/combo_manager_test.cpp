@@ -13,7 +13,7 @@ namespace {
 
 class ComboTest : public ::testing::Test {
  protected:
-  ComboTest() : engine_(MakeTestEngine(11)) {}
+  ComboTest() : engine_(testsupport::MakeQuietEngine(11)) {}
 
   // A started combo manager whose one combo is that of weapon kind `kind`.
   ComboManager& Combo(int kind) {

@@ -11,6 +11,7 @@
 #include "engine/window.h"
 #include "engine/world_draw.h"
 #include "skeleton/skeleton_component.h"
+#include "support/temp_dir.h"
 #include "tests/support/combat_fixture.h"
 
 namespace game::testing {
@@ -77,8 +78,8 @@ TEST_F(StreetScreenshotTest, AWaveComesAtTheHeroFromBothSides) {
   device->BeginFrame(engine::DrawSystem::ClearColor(engine()));
   const engine::DrawCounts counts = engine::DrawSystem::Draw(engine(), *device);
   auto pixels = device->ReadPixels();
-  const std::string file =
-      (std::filesystem::temp_directory_path() / "soulstreet_street_wave.png").string();
+  const testsupport::TempDir temp;
+  const std::string file = (temp.path() / "street_wave.png").string();
   ASSERT_TRUE(device->SaveScreenshot(file));
   device->EndFrame();
   ASSERT_TRUE(pixels);

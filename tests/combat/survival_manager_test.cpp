@@ -36,7 +36,7 @@ using States = CharacterController::States;
 // The shipped assets without the fighters' rigs: for the tests of the run's arithmetic, which do
 // not need figures (reading the rigs is most of a scene's start-up in the sanitizer build).
 const fs::path& AssetsWithoutFigures() {
-  static test::TempDir dir;
+  static testsupport::TempDir dir;
   static const bool made = [] {
     for (const auto& entry : fs::directory_iterator(SOULSTREET_ASSET_DIR))
       if (entry.path().filename() != "Skeletons")

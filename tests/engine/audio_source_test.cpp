@@ -6,6 +6,7 @@
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "support/quiet_engine.h"
 
 namespace engine {
 namespace {
@@ -14,11 +15,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest() {
-    Engine::Options options;
-    options.logToStderr = false;
-    engine_ = std::make_unique<Engine>(std::move(options));
-  }
+  AudioSourceTest() { engine_ = std::make_unique<Engine>(testsupport::QuietOptions()); }
   std::unique_ptr<Engine> engine_;
 };
 

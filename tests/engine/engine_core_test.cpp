@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/quiet_engine.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class Probe : public Component {
   std::string tag_;
 };
 
-Engine::Options QuietOptions() {
-  Engine::Options o;
-  o.logToStderr = false;
-  return o;
-}
+using testsupport::QuietOptions;
 
 class EngineCoreTest : public ::testing::Test {
  protected:

@@ -280,7 +280,7 @@ namespace {
 // A private server with a certificate of its own: refused against the system's CA store,
 // answered once the certificate is named as the CA file.
 TEST(HttpsRequests, VerifyTheServersCertificate) {
-  game::test::TempDir dir;
+  testsupport::TempDir dir;
   const std::string cert = (dir.path() / "cert.pem").string();
   const std::string key = (dir.path() / "key.pem").string();
   game::test::WriteSelfSignedCertificate(cert, key);

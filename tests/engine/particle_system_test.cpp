@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
 #include "engine/render_device.h"
+#include "support/quiet_engine.h"
 
 namespace engine {
 namespace {
@@ -16,10 +17,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ParticleSystemTest : public ::testing::Test {
  protected:
   ParticleSystemTest() {
-    Engine::Options options;
-    options.logToStderr = false;
-    options.seed = 3;
-    engine_ = std::make_unique<Engine>(std::move(options));
+    engine_ = std::make_unique<Engine>(testsupport::QuietOptions(3));
     GameObject& object = engine_->CreateObject("Sparks");
     object.transform().localPosition = {2, 1, 0};
     ps_ = &object.AddComponent<ParticleSystem>();

@@ -12,6 +12,7 @@
 #include "engine/render_device.h"
 #include "engine/render_geometry.h"
 #include "engine/window.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -20,18 +21,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures";
 
-// A scratch directory of the test's own, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("soulstreet_render_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testsupport::TempDir;
 
 Vec2 Centroid(const GeometryBuilder& g) {
   Vec2 sum;
@@ -222,15 +212,15 @@ TEST(PictureTest, SvgNativeSizeComesFromWidthHeightOrViewBox) {
 
 TEST(PictureTest, CatalogFindsSvgAndPngAndNamesWhatIsMissingOnce) {
   TempDir dir;
-  fs::create_directories(dir.path / "Graphics" / "Menu");
+  fs::create_directories(dir.path() / "Graphics" / "Menu");
   fs::copy_file(kFixtures / "Graphics" / "Test" / "Badge.svg",
-                dir.path / "Graphics" / "Menu" / "Soul.svg");
+                dir.path() / "Graphics" / "Menu" / "Soul.svg");
   Image png{3, 2, std::vector<uint8_t>(3 * 2 * 4, 255)};
-  ASSERT_TRUE(SavePng(png, (dir.path / "Graphics" / "Menu" / "Jade.png").string()));
-  std::ofstream(dir.path / "Graphics" / "Menu" / "Fake.png") << "not a png";
+  ASSERT_TRUE(SavePng(png, (dir.path() / "Graphics" / "Menu" / "Jade.png").string()));
+  std::ofstream(dir.path() / "Graphics" / "Menu" / "Fake.png") << "not a png";
 
   std::vector<std::string> log;
-  PictureCatalog catalog(dir.path, [&](std::string_view l) { log.emplace_back(l); });
+  PictureCatalog catalog(dir.path(), [&](std::string_view l) { log.emplace_back(l); });
   PictureId soul = catalog.Find("Graphics/Menu/Soul");
   EXPECT_EQ(catalog.Info(soul).kind, PictureKind::Svg);
   EXPECT_EQ(catalog.Info(soul).nativeSize, (Vec2{64, 32}));
@@ -349,7 +339,7 @@ TEST(SdlRenderTest, ShapesAndPicturesLandWhereTheDesignSaysAndSaveAsPng) {
   EXPECT_TRUE(Near(at(1580, 550), kBackground));
 
   TempDir dir;
-  const std::string file = (dir.path / "shapes.png").string();
+  const std::string file = (dir.path() / "shapes.png").string();
   ASSERT_TRUE(SavePng(*image, file));
   Image back = LoadImageFile(file);
   ASSERT_EQ(back.width, 1920);
@@ -496,10 +486,10 @@ struct CopyCase {
 
 TEST(SdlRenderTest, PicturesCopiedAtTheirSizeMatchTheTrianglePath) {
   TempDir dir;
-  fs::create_directories(dir.path / "Graphics" / "Test");
+  fs::create_directories(dir.path() / "Graphics" / "Test");
   // Blocks of different colours in every corner, so that a mirror the wrong way shows.
   auto write = [&](const char* name, const char* opacity) {
-    std::ofstream(dir.path / "Graphics" / "Test" / name)
+    std::ofstream(dir.path() / "Graphics" / "Test" / name)
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">"
            "<rect width=\"64\" height=\"32\" fill=\"#20c040\" fill-opacity=\""
         << opacity
@@ -509,7 +499,7 @@ TEST(SdlRenderTest, PicturesCopiedAtTheirSizeMatchTheTrianglePath) {
   };
   write("Opaque.svg", "1");
   write("Glass.svg", "0.5");
-  Screen screen(1920, 1080, dir.path);
+  Screen screen(1920, 1080, dir.path());
   ASSERT_NE(screen.device, nullptr);
   RenderDevice& d = *screen.device;
   const CopyCase cases[] = {

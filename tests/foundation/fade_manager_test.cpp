@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/world_draw.h"
 #include "foundation/fade_manager.h"
+#include "support/quiet_engine.h"
 
 namespace game {
 namespace {
@@ -17,11 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class FadeManagerTest : public ::testing::Test {
  protected:
-  FadeManagerTest() {
-    engine::Engine::Options options;
-    options.logToStderr = false;
-    engine_ = std::make_unique<engine::Engine>(std::move(options));
-  }
+  FadeManagerTest() { engine_ = std::make_unique<engine::Engine>(testsupport::QuietOptions()); }
   // Game seconds until the tint leaves its fading state.
   double TimeToSettle(FadeManager& tint) {
     const double start = engine_->time();

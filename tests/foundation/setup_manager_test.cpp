@@ -18,7 +18,7 @@ namespace {
 
 using test::GameFixture;
 using test::ShippedAsset;
-using test::TempDir;
+using testsupport::TempDir;
 using Item = SetupManager::Item;
 
 SetupManager::ConfigRoot& Data() {

@@ -219,7 +219,7 @@ TEST_F(PlayerDataTest, MalformedAnswersChangeNothing) {
 }
 
 TEST_F(PlayerDataTest, RewardsAreGrantedOnceAcrossLaunches) {
-  test::TempDir dir;
+  testsupport::TempDir dir;
   const std::string store = (dir.path() / "prefs.sqlite3").string();
   for (int launch = 0; launch < 2; ++launch) {
     test::GameFixture relaunch(test::GameFixture::Options().StoreFile(store));

@@ -156,7 +156,7 @@ TEST_F(DresserTest, CharacterSkinsPaintTheOutfit) {
 
 TEST(DresserFallbackTest, SkinsWithoutPicturesTakeTheirColour) {
   // A build of the assets without the skin pictures.
-  test::TempDir dir;
+  testsupport::TempDir dir;
   for (const char* file : {"Data/Config.json", "Data/Settings.json",
                            "Data/Translations/English.json", "Skeletons/Fighter.json"})
     dir.Write(file, test::ShippedAsset(file));

@@ -17,7 +17,7 @@ namespace {
 
 using test::GameFixture;
 using test::ShippedAsset;
-using test::TempDir;
+using testsupport::TempDir;
 using Item = SetupManager::Item;
 using Completed = std::set<std::pair<int, int>>;
 

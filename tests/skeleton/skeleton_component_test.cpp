@@ -11,6 +11,8 @@
 #include "engine/game_object.h"
 #include "engine/render_device.h"
 #include "skeleton/skeleton_component.h"
+#include "support/quiet_engine.h"
+#include "support/temp_dir.h"
 #include "tests/skeleton/figure_fixture.h"
 
 namespace engine {
@@ -21,9 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class SkeletonComponentTest : public ::testing::Test {
  protected:
   SkeletonComponentTest() {
-    Engine::Options options;
-    options.logToStderr = false;
-    engine_ = std::make_unique<Engine>(std::move(options));
+    engine_ = std::make_unique<Engine>(testsupport::QuietOptions());
     GameObject& object = engine_->CreateObject("Figure");
     object.transform().localPosition = {3, 0, 0};
     figure_ = &object.AddComponent<SkeletonComponent>(testing::FigureData());
@@ -74,11 +74,11 @@ TEST_F(SkeletonComponentTest, BonePositionsAreInSceneSpaceAndFollowTheMirror) {
 }
 
 TEST_F(SkeletonComponentTest, DataIsReadOncePerFileAndAMissingFileIsAnError) {
-  const auto dir = std::filesystem::temp_directory_path() / "soulstreet_skeleton_component";
+  const testsupport::TempDir temp;
+  const auto& dir = temp.path();
   std::filesystem::create_directories(dir / "Skeletons");
   std::ofstream(dir / "Skeletons" / "Figure.json") << testing::kFigureJson;
-  Engine::Options options;
-  options.logToStderr = false;
+  Engine::Options options = testsupport::QuietOptions();
   options.assetRoot = dir;
   Engine other(std::move(options));
   std::string error;

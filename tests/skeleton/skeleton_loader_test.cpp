@@ -6,6 +6,7 @@
 #include <string>
 
 #include "skeleton/skeleton_data.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -181,8 +182,8 @@ TEST(SkeletonLoader, ErrorsNameTheFileAndTheProblem) {
 }
 
 TEST(SkeletonLoader, LoadsFilesAndNamesAMissingOne) {
-  const auto dir = std::filesystem::temp_directory_path() / "soulstreet_skeleton_loader_test";
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir temp;
+  const auto& dir = temp.path();
   const auto file = dir / "Rig.json";
   std::ofstream(file) << kRig;
   auto data = LoadSkeletonData(file);

@@ -17,6 +17,7 @@
 #include "foundation/enemy_kill_info.h"
 #include "foundation/observer_center.h"
 #include "foundation/setup_manager.h"
+#include "support/quiet_engine.h"
 #include "tests/support/combat_rig.h"
 #include "tests/support/stand_in_hero.h"
 
@@ -40,15 +41,6 @@ class KillRecorder : public engine::Component {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline std::unique_ptr<engine::Engine> MakeTestEngine(uint64_t seed) {
-  engine::Engine::Options options;
-  options.seed = seed;
-  options.logToStderr = false;
-  auto e = std::make_unique<engine::Engine>(std::move(options));
-  e->log().SetCapture(true);
-  return e;
-}
-
 // A profile with every tutorial done, range markers and red blood on, mastery 0.
 inline void FinishedTutorialProfile() {
   auto& s = SetupManager::S();
@@ -60,7 +52,7 @@ inline void FinishedTutorialProfile() {
 
 class CombatTest : public ::testing::Test {
  protected:
-  explicit CombatTest(uint64_t seed = 7) : engine_(MakeTestEngine(seed)) {}
+  explicit CombatTest(uint64_t seed = 7) : engine_(testsupport::MakeQuietEngine(seed)) {}
 
   // Builds the street; call after adjusting the profile.
   void BuildStreet(bool withDirector = true) {

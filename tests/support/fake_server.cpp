@@ -64,10 +64,6 @@ FakeServer::~FakeServer() {
     stopped_ = true;
   }
   stopping_.notify_all();
-  // A stop that comes before the loop has started is lost and the loop then waits in accept for
-  // ever; the loop starts at once, so wait (boundedly) until it runs.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }

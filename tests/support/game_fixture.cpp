@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "foundation/setup_manager.h"
+#include "support/quiet_engine.h"
 
 namespace game::test {
 
@@ -15,11 +16,9 @@ GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) {
   storeLog_.SetEchoToStderr(false);
-  engine::Engine::Options o;
-  o.seed = options.seed;
+  engine::Engine::Options o = testsupport::QuietOptions(options.seed);
   o.assetRoot = options.assetRoot;
   o.language = options.language;
-  o.logToStderr = false;
   if (!options.storeFile.empty())
     o.prefs = engine::PrefStore::OpenFile(options.storeFile, storeLog_);
   engine_ = std::make_unique<engine::Engine>(std::move(o));
@@ -42,24 +41,6 @@ void GameFixture::Step(int frames) {
 
 void GameFixture::StepSeconds(double seconds) {
   Step(static_cast<int>(seconds / kFrame + 0.5));
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "soulstreet-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void TempDir::Write(const std::string& relative, const std::string& text) const {
-  fs::path file = path_ / relative;
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << text;
 }
 
 std::string ShippedAsset(const std::string& relative) {

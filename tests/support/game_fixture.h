@@ -15,8 +15,12 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "support/temp_dir.h"
 
 namespace game::test {
+
+// The game tests reach the shared temporary folder by their namespace's name too.
+using testsupport::TempDir;
 
 class GameFixture {
  public:
@@ -54,22 +58,6 @@ class GameFixture {
  private:
   engine::Log storeLog_;  // the store file reports here; declared first so it outlives the store
   std::unique_ptr<engine::Engine> engine_;
-};
-
-// A folder of files written by a test (assets, store files), removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `text` to path()/relative, creating the folders on the way.
-  void Write(const std::string& relative, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 // The text of a shipped asset file ("Data/Config.json").

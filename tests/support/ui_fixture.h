@@ -8,14 +8,9 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "support/quiet_engine.h"
 
 namespace uitest {
-
-inline engine::Engine::Options QuietOptions() {
-  engine::Engine::Options o;
-  o.logToStderr = false;
-  return o;
-}
 
 // Counts calls by name; bound to buttons as their handler target.
 class Recorder : public engine::Component {
@@ -40,7 +35,7 @@ class UiFixture : public ::testing::Test {
  protected:
   // A step of exactly 1/32 s keeps fades and timers free of rounding.
   static constexpr float kStep = 1.0f / 32;
-  engine::Engine engine{QuietOptions()};
+  engine::Engine engine{testsupport::QuietOptions()};
 
   UiFixture() { engine.log().SetCapture(true); }
 

@@ -173,7 +173,7 @@ TEST_F(RewardPopupTest, AnOpenRewardOnADestroyedPopupIsShownAgainByTheNextOne) {
 }
 
 TEST(RewardCompensationTest, AReturningProfileGetsFiveThousandJadesAndTheMessageOnce) {
-  test::TempDir dir;
+  testsupport::TempDir dir;
   const std::string store = (dir.path() / "prefs.sqlite3").string();
   for (int launch = 0; launch < 2; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch));

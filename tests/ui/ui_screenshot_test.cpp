@@ -11,6 +11,7 @@
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"
+#include "support/temp_dir.h"
 #include "support/ui_fixture.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST_F(UiScreenshotTest, APopupAndAnAchievementBannerAreDrawnWithTheirTexts) {
   }
   EXPECT_EQ(device->Stats().textRasterizations, afterFirst);
 
-  const fs::path file = fs::path(::testing::TempDir()) / "ui_popup_screen.png";
+  const testsupport::TempDir temp;
+  const fs::path file = temp.path() / "ui_popup_screen.png";
   device->BeginFrame(engine::DrawSystem::ClearColor(engine));
   engine::DrawSystem::Draw(engine, *device);
   ASSERT_TRUE(device->SaveScreenshot(file.string()));

@@ -139,7 +139,11 @@ class SandboxPurchaseService : public PurchaseService,
   bool initialized_ = false;
   std::optional<std::string> awaiting_;  // product id
   std::map<std::string, Product, std::less<>> unfinished_;
-  std::vector<std::function<void()>> queue_;
+  struct Queued {
+    uint64_t frame;
+    std::function<void()> fn;
+  };
+  std::vector<Queued> queue_;
   uint64_t counter_ = 0;
   Presenter presenter_;
 };

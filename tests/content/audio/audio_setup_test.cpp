@@ -7,14 +7,13 @@
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "support/quiet_engine.h"
 
 namespace game {
 namespace {
 
 TEST(AudioSetup, TheManagerGetsEverySourceAndEveryListFromTheBank) {
-  engine::Engine::Options options;
-  options.logToStderr = false;
-  engine::Engine e(std::move(options));
+  engine::Engine e(testsupport::QuietOptions());
   AudioManager* audio = AddAudioManager(e);
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(AudioManager::instance(), audio);

@@ -1,0 +1,259 @@
+#include "content/scenes/leaderboards_content.h"
+
+#include <array>
+#include <string>
+
+#include "content/figures/fighter_figure.h"
+#include "content/ui/ui_kit.h"
+#include "engine/ui.h"
+#include "engine/world_draw.h"
+#include "foundation/translator.h"
+#include "online/leaderboard_item.h"
+#include "online/leaderboard_player_popup.h"
+#include "online/leaderboards_panel.h"
+#include "online/rewards_list_popup.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+std::string T(std::string_view key) {
+  return Translator::TranslateText(key);
+}
+
+// The card's figure stands left of the card; the camera is zoomed in so it reads at the size of
+// a person looking at a rival.
+constexpr float kHalfHeight = 2.1f;
+constexpr float kPixelsPerUnit = 1080.0f / (2 * kHalfHeight);
+constexpr Vec2 kFigureFeet{560, 190};
+constexpr float kHeaderHeight = 250;
+constexpr float kRowWidth = 590;
+constexpr float kRowHeight = 244;
+constexpr float kColumnStep = 610;
+
+engine::Vec3 ScreenToWorld(Vec2 p) {
+  return {(p.x - 960) / kPixelsPerUnit, (p.y - 540) / kPixelsPerUnit, 0};
+}
+
+engine::Text& Label(GameObject& parent, std::string name, const UiPlace& place, std::string text,
+                    UiTextLook look, float size, engine::HAlign align = engine::HAlign::Left) {
+  engine::Text& t = UiLabel(parent, std::move(name), place, std::move(text), look);
+  t.fontSize = size;
+  t.hAlign = align;
+  t.wrap = false;
+  t.autoSize = true;
+  t.maxSize = size;
+  t.minSize = std::min(size, 22.0f);
+  t.raycastTarget = false;
+  return t;
+}
+
+// One stat of a row or of the card: a caption above its figure.
+engine::Text& Stat(GameObject& parent, std::string name, Vec2 at, float width, std::string caption,
+                   float figureSize) {
+  Label(parent, name + "Caption", {{0, 0}, at + Vec2{0, figureSize + 6}, {width, 34}, {0, 0}},
+        std::move(caption), UiTextLook::Caption, 26);
+  return Label(parent, std::move(name), {{0, 0}, at, {width, figureSize + 4}, {0, 0}}, "",
+               UiTextLook::Number, figureSize);
+}
+
+// The row texts a LeaderboardItem shows, laid out in a `width` × `height` rectangle.
+void FillRowTexts(LeaderboardItem& item, GameObject& row, float width, float height) {
+  const float statWidth = (width - 205) / 3;
+  item.score = &Label(row, "Ordinal", {{0, 0.5f}, {22, 0}, {165, 110}, {0, 0.5f}}, "",
+                      UiTextLook::Number, 66);
+  item.nameText = &Label(row, "Name", {{0, 1}, {190, -24}, {width - 210, 60}, {0, 1}}, "",
+                         UiTextLook::Heading, 42);
+  item.rank = &Stat(row, "Score", {190, 26}, statWidth, T("score"), 44);
+  item.multiplier = &Stat(row, "Mastery", {190 + statWidth, 26}, statWidth, T("mastery"), 44);
+  item.duelRanking = &Stat(row, "Rating", {190 + 2 * statWidth, 26}, statWidth, T("rating"), 44);
+  (void)height;
+}
+
+LeaderboardPlayerPopup& BuildPlayerCard(engine::Engine& e, GameObject& canvas, GameObject& board) {
+  UiPopupLook look;
+  look.size = {820, 800};
+  look.backdrop = false;  // the figure beside the card must not be dimmed
+  auto& card = UiPopup<LeaderboardPlayerPopup>(canvas, "LeaderboardPlayerPopup", look);
+  if (auto* rt = card.gameObject().GetComponent<engine::RectTransform>())
+    rt->SetAnchoredPosition({440, 0});
+  GameObject& frame = *card.gameObject().FindChild("Frame");
+
+  auto& display = engine::Engine::Current().CreateObject("Card", &frame);
+  auto& item = display.AddComponent<LeaderboardItem>();
+  item.nameText = &Label(frame, "Name", {{0.5f, 1}, {0, -150}, {700, 80}, {0.5f, 1}}, "",
+                         UiTextLook::Title, 64, engine::HAlign::Center);
+  Label(frame, "RankCaption", {{0.5f, 1}, {0, -250}, {700, 40}, {0.5f, 1}}, T("rank"),
+        UiTextLook::Caption, 30, engine::HAlign::Center);
+  item.score = &Label(frame, "Ordinal", {{0.5f, 1}, {0, -290}, {700, 110}, {0.5f, 1}}, "",
+                      UiTextLook::Number, 100, engine::HAlign::Center);
+  const float w = 230;
+  item.rank = &Stat(frame, "Score", {50, 170}, w, T("score"), 60);
+  item.multiplier = &Stat(frame, "Mastery", {50 + w, 170}, w, T("mastery"), 60);
+  item.duelRanking = &Stat(frame, "Rating", {50 + 2 * w, 170}, w, T("rating"), 60);
+  card.lbItem = &item;
+  card.hideWhileOpen = board.ref();
+
+  // The showcase in the world: the menu backdrop, a shadow and the figure.
+  auto& go = e.CreateObject("CardShowcase");
+  auto& backdrop = e.CreateObject("CardBackdrop", &go);
+  auto& sprite = backdrop.AddComponent<engine::SpriteRenderer>();
+  sprite.picture = "Graphics/Backgrounds/Menu";
+  sprite.size = {1920 / kPixelsPerUnit, 1080 / kPixelsPerUnit};
+  sprite.sortingLayer = -10;
+  auto& floor = e.CreateObject("CardShadow", &go);
+  floor.transform().localPosition = ScreenToWorld(kFigureFeet);
+  auto& shadow = floor.AddComponent<engine::SpriteRenderer>();
+  shadow.picture = "Graphics/Fight/Shadow";
+  shadow.size = {1.6f, 0.4f};
+  shadow.sortingLayer = -1;
+  FighterFigureOptions options;
+  options.name = "CardFigure";
+  options.isShowcase = true;
+  options.position = ScreenToWorld(kFigureFeet);
+  const FighterFigure figure = BuildFighterFigure(e, options, &go);
+  card.dresser = figure.dresser;
+  card.go = go.ref();
+  go.SetActive(false);
+  return card;
+}
+
+struct Tier {
+  const char* label;
+  const char* icon;
+  int amount;
+};
+
+RewardsListPopup& BuildRewardsList(GameObject& canvas, std::string title,
+                                   const std::array<Tier, 6>& tiers) {
+  UiPopupLook look;
+  look.size = {1100, 900};
+  look.title = std::move(title);
+  auto& popup = UiPopup<RewardsListPopup>(canvas, "RewardsListPopup", look);
+  GameObject& frame = *popup.gameObject().FindChild("Frame");
+  for (size_t k = 0; k < tiers.size(); ++k) {
+    auto& row = UiFill(frame, "Tier" + std::to_string(k),
+                       UiPlace::At({0.5f, 1}, {0, -205 - 100.0f * k}, {880, 86}),
+                       UiPalette::panelLight, 18);
+    row.raycastTarget = false;
+    Label(row.gameObject(), "Label", {{0, 0.5f}, {36, 0}, {420, 60}, {0, 0.5f}}, T(tiers[k].label),
+          UiTextLook::Heading, 40);
+    auto& icon = UiPicture(row.gameObject(), "Icon", {{1, 0.5f}, {-250, 0}, {70, 70}, {0.5f, 0.5f}},
+                           tiers[k].icon);
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+    Label(row.gameObject(), "Amount", {{1, 0.5f}, {-36, 0}, {180, 60}, {1, 0.5f}},
+          std::to_string(tiers[k].amount), UiTextLook::Number, 44, engine::HAlign::Right);
+    popup.itemsList.push_back(row.gameObject().ref());
+  }
+  auto& you = UiLabel(frame, "YourPercentage", {{0.5f, 0}, {0, 48}, {900, 70}, {0.5f, 0}}, "",
+                      UiTextLook::Body);
+  you.raycastTarget = false;
+  popup.yourPercantageText = &you;
+  return popup;
+}
+
+}  // namespace
+
+LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canvas) {
+  auto& director = e.CreateObject("LeaderboardsPanel");
+  LeaderboardsPanel& panel = director.AddComponent<LeaderboardsPanel>();
+  auto& cameraObject = e.CreateObject("Main Camera");
+  cameraObject.AddComponent<engine::Camera>().orthographicSize = kHalfHeight;
+
+  auto& board = UiRect(canvas, "Board", UiPlace::Centre({1920, 1080}));
+  UiPicture(board, "Background", UiPlace::Centre({1920, 1080}), "Graphics/Backgrounds/Menu")
+      .raycastTarget = false;
+  UiFill(board, "Shade", UiPlace::Centre({1920, 1080}), {0, 0, 0, 0.45f}).raycastTarget = false;
+
+  // The grid: three rows to a line, one line every 268 px, moved up to bring the player's line
+  // into view; the opaque header drawn after it covers the lines that scroll above.
+  auto& grid = UiRect(board, "Grid", {{0.5f, 1}, {0, -kHeaderHeight - 14}, {1830, 10}, {0.5f, 1}});
+  panel.gridObject = grid.ref();
+  LeaderboardPlayerPopup* card = nullptr;
+  std::vector<LeaderboardItem*> rows;
+  for (int i = 0; i < LeaderboardsPanel::kRows; ++i) {
+    const int line = i / 3;
+    const int column = i % 3;
+    auto& face = UiPanel(grid, "Row" + std::to_string(i),
+                         UiPlace::At({0.5f, 1},
+                                     {(column - 1) * kColumnStep,
+                                      -line * LeaderboardsPanel::kLineHeight - kRowHeight / 2},
+                                     {kRowWidth, kRowHeight}));
+    GameObject& row = face.gameObject();
+    auto& item = row.AddComponent<LeaderboardItem>();
+    FillRowTexts(item, row, kRowWidth, kRowHeight);
+    row.AddComponent<engine::Button>().AddHandler(row.ref(), "OnClickedFromLB");
+    rows.push_back(&item);
+    row.SetActive(false);  // rows appear with the first answer
+  }
+
+  auto& header = UiFill(board, "Header", {{0.5f, 1}, {0, 0}, {1920, kHeaderHeight}, {0.5f, 1}},
+                        UiPalette::night);
+  UiFill(header.gameObject(), "Edge", {{0.5f, 0}, {0, 0}, {1920, 5}, {0.5f, 0}}, UiPalette::amber)
+      .raycastTarget = false;
+  GameObject& top = header.gameObject();
+  UiIconButton(top, "BackButton", UiPlace::At({0, 1}, {100, -100}, {130, 130}), "Graphics/UI/Back",
+               director, "BackButtonPresssed");
+  panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {900, 110}, {0.5f, 1}}, "",
+                           UiTextLook::Title, 96, engine::HAlign::Center);
+  engine::Text& timeLeft = UiLabel(top, "TimeLeft", {{0.5f, 1}, {0, -140}, {760, 90}, {0.5f, 1}},
+                                   "", UiTextLook::Caption);
+  timeLeft.fontSize = 32;
+  timeLeft.raycastTarget = false;
+  panel.textTimeLeft = &timeLeft;
+  engine::Button& rewards =
+      UiButton(top, "RewardButton", UiPlace::At({0, 1}, {370, -100}, {320, 110}), T("rewards"),
+               director, "ShowRewardsList");
+  panel.rewardButton = rewards.gameObject().ref();
+  engine::Button& type = UiButton(top, "TypeButton", UiPlace::At({1, 1}, {-560, -100}, {320, 110}),
+                                  "", director, "ToggleType");
+  engine::Button& period =
+      UiButton(top, "TypeButton2", UiPlace::At({1, 1}, {-210, -100}, {320, 110}), "", director,
+               "ToggleType2");
+  if (GameObject* label = type.gameObject().FindChild("Label"))
+    panel.typeButtonText = label->GetComponent<engine::Text>();
+  if (GameObject* label = period.gameObject().FindChild("Label"))
+    panel.typeButtonText2 = label->GetComponent<engine::Text>();
+  // Lines further down the board.
+  UiIconButton(board, "ScrollUp", UiPlace::At({1, 0}, {-80, 330}, {110, 110}),
+               "Graphics/UI/ArrowLeft", director, "ScrollLines", -1)
+      .gameObject()
+      .transform()
+      .localRotation = -90;
+  UiIconButton(board, "ScrollDown", UiPlace::At({1, 0}, {-80, 190}, {110, 110}),
+               "Graphics/UI/ArrowRight", director, "ScrollLines", 1)
+      .gameObject()
+      .transform()
+      .localRotation = -90;
+
+  LoadingObject& loading = UiLoadingIndicator(board, "LoadingObject",
+                                              UiPlace::Centre({300, 300}, {0, -100}), T("loading"));
+  panel.loadingObject = loading.gameObject().ref();
+  panel.dots = &Label(loading.gameObject(), "Dots", {{1, 0}, {-20, 0}, {80, 72}, {0, 0}}, "",
+                      UiTextLook::Caption, 40);
+
+  card = &BuildPlayerCard(e, canvas, board);
+  for (LeaderboardItem* item : rows) item->pop = card;
+
+  panel.dailyRewards = &BuildRewardsList(canvas, T("dailyRewards"),
+                                         {{{"top1Percent", "Graphics/Menu/Jade", 20},
+                                           {"top5Percent", "Graphics/Menu/Jade", 10},
+                                           {"top10Percent", "Graphics/Packs/Pack1", 1},
+                                           {"top20Percent", "Graphics/Packs/Pack0", 1},
+                                           {"top50Percent", "Graphics/Menu/Soul", 250},
+                                           {"top80Percent", "Graphics/Menu/Soul", 100}}});
+  panel.weeklyRewards = &BuildRewardsList(canvas, T("weeklyRewards"),
+                                          {{{"top1Percent", "Graphics/Menu/Jade", 100},
+                                            {"top5Percent", "Graphics/Menu/Jade", 50},
+                                            {"top15Percent", "Graphics/Packs/Pack2", 1},
+                                            {"top30Percent", "Graphics/Packs/Pack1", 1},
+                                            {"top50Percent", "Graphics/Menu/Soul", 1000},
+                                            {"top80Percent", "Graphics/Menu/Soul", 500}}});
+  return panel;
+}
+
+}  // namespace game
