@@ -252,6 +252,9 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
       case engine::PlatformEventType::TextInput:
         TypeText(*engine_, ev.text);
         break;
+      case engine::PlatformEventType::Hover:
+        in.SetHover(ev.inside ? std::optional<engine::Vec2>(ev.position) : std::nullopt);
+        break;
     }
   }
 }

@@ -161,7 +161,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // The stat description popup explains a stat with the showcase figure playing it.
   UiPopupLook statLook;
-  statLook.size = {940, 560};
+  statLook.size = {940, 420};
   statLook.backdrop = false;
   auto& statPopup = UiPopup<StatDescriptionPopup>(popups, "StatDescriptionPopup", statLook);
   statPopup.gameObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({380, -40});
@@ -280,7 +280,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   // Upgrading: souls on the left, stones on the right.
   UiPopupLook upgradeLook;
   upgradeLook.size = {1200, 720};
-  upgradeLook.description = T("upgradeWithStonesOnly");
+
   auto& upgrade = UiPopup<BuyPopup>(popups, "UpgradePopup", upgradeLook);
   GameObject& upgradeFrame = *upgrade.gameObject().FindChild("Frame");
   if (GameObject* d = upgradeFrame.FindChild("Description"))
@@ -297,13 +297,19 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
                               "Graphics/Stones/fistStone");
   stoneIcon.preserveAspect = true;
   stoneIcon.raycastTarget = false;
+  // The stone's picture comes at its own size (256 px); it is shown at the row's icon size.
+  stoneIcon.transform().localScale = {70.0f / 256, 70.0f / 256, 1};
   panel.upgradeStoneImage = &stoneIcon;
   auto& stoneAmount = UiLabel(stoneRow, "Amount", {{0, 0.5f}, {125, 0}, {290, 80}, {0, 0.5f}}, "0",
                               UiTextLook::Number);
   stoneAmount.hAlign = engine::HAlign::Left;
   upgrade.amounts.push_back(&stoneAmount);
-  auto& stock = UiLabel(upgradeFrame, "StoneStock", UiPlace::Centre({420, 50}, {280, -80}), "",
+  UiLabel(upgradeFrame, "StoneStockLabel", UiPlace::Centre({300, 50}, {230, -85}), T("yourStones"),
+          UiTextLook::Caption)
+      .hAlign = engine::HAlign::Right;
+  auto& stock = UiLabel(upgradeFrame, "StoneStock", UiPlace::Centre({120, 50}, {450, -85}), "",
                         UiTextLook::Caption);
+  stock.hAlign = engine::HAlign::Left;
   panel.upgradeStoneStockText = &stock;
   upgrade.buttons.push_back(
       &Confirm(upgradeFrame, "StoneButton", UiPlace::At({0.5f, 0}, {280, 110}, {440, 124}),
