@@ -38,8 +38,6 @@ class GameApp {
   void DrawFrame();
   // False (with a line on stderr) when the dump file cannot be written.
   bool WriteDump();
-  // Starts a run after the opening scene when the bot plays and no screen leads into one.
-  void StartRunWithoutMenu();
 
   Options options_;
   // Held from before the store opens until after it closes (members go in reverse order).
@@ -49,7 +47,6 @@ class GameApp {
   bool quit_ = false;
   bool autoplay_ = false;
   bool shotTaken_ = false;
-  bool startedRun_ = false;
   autoplay::Bot bot_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
