@@ -128,7 +128,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     auto& tier = face.gameObject().AddComponent<TierButton>();
     tier.image = &face;
     auto& label = UiLabel(face.gameObject(), "Text", UiPlace::Centre({150, 74}),
-                          "T" + std::to_string(i + 1), UiTextLook::Number);
+                          std::string("T").append(std::to_string(i + 1)), UiTextLook::Number);
     label.fontSize = 46;
     label.raycastTarget = false;
     tier.text = &label;

@@ -146,4 +146,36 @@ TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+// A first run: Escape during the first tutorial prompt, then a player's taps on the pause menu's
+// toggles every half second for twenty seconds, then Resume. The taps must neither answer the
+// prompt nor let the fight run behind the menu, and Resume must bring back the waiting prompt
+// with nothing left over it; the game then plays on.
+TEST_F(ExecutableTest, ThePauseMenuOverATutorialPromptHoldsTheFightAndLetsItGoOn) {
+  std::string script = "0.5 click SurvivalClicked\n8 key escape\n";
+  for (int i = 0; i <= 40; ++i) {
+    const double t = 8.5 + 0.5 * i;
+    script += std::to_string(t) + " tap 0.635 0.628\n" + std::to_string(t) + " tap 0.365 0.628\n";
+  }
+  script += "32 click Close\n";
+  for (const bool playOn : {false, true}) {
+    SCOPED_TRACE(playOn ? "playing on" : "at the prompt");
+    const fs::path file = dir / (playOn ? "on.txt" : "prompt.txt");
+    std::ofstream(file) << script << (playOn ? "33 autoplay on\n50 quit\n" : "33 quit\n");
+    const fs::path data = dir / (playOn ? "data-on" : "data-prompt");
+    const fs::path dump = dir / (playOn ? "on.json" : "prompt.json");
+    RunResult r = RunGame({"--headless", "--seed", "7", "--language", "French", "--data-dir",
+                           data.string(), "--script", file.string(), "--dump", dump.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const nlohmann::json j = ReadJson(dump);
+    EXPECT_EQ(j["scene"], 2);
+    if (!playOn) {
+      EXPECT_EQ(j["score"], 0);
+      EXPECT_EQ(j["timeScale"], 0.0) << "the prompt waits again";
+      EXPECT_EQ(j["openPopups"], nlohmann::json::array({"HUD"}));
+    } else {
+      EXPECT_GT(j["score"].get<int>(), 0) << "the fight went on";
+      EXPECT_NE(j["timeScale"], 0.0);
+    }
+  }
+}
 }  // namespace
