@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
+#include "store/shop_manager.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void MainMenuPanel::OnStart() {
 
 void MainMenuPanel::OnUpdate() {
   if (engine::GameObject* store = storeButton.get()) {
-    const bool available = StoreAvailable();
+    const bool available = ShopManager::instance() != nullptr;
     if (store->activeSelf() != available) store->SetActive(available);
   }
 }
@@ -31,7 +32,7 @@ void MainMenuPanel::SurvivalClicked() {
 }
 
 void MainMenuPanel::StoreClickled() {
-  OpenStorePopup();
+  ShopManager::OpenStore();
 }
 
 void MainMenuPanel::ShowLoading(bool shown) {

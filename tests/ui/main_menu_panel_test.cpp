@@ -9,7 +9,9 @@
 #include "foundation/scene_loader.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
+#include "store/shop_manager.h"
 #include "support/menu_fixture.h"
+#include "ui/pop_up.h"
 
 namespace game {
 namespace {
@@ -55,18 +57,18 @@ TEST(MainMenu, EscapeLeadsBackFromTheScreensAroundTheMenuButNotFromTheMenu) {
   }
 }
 
-TEST(MainMenu, TheStoreButtonShowsOnlyWhileAStoreCanOpen) {
+TEST(MainMenu, TheStoreButtonOpensTheStoreAndHidesWithoutOne) {
   MenuFixture menu;
   engine::GameObject* store = FindInScene(menu.engine(), "MenuCanvas", "StoreButton");
   ASSERT_NE(store, nullptr);
-  EXPECT_FALSE(store->activeSelf()) << "no store yet: hidden, not dead";
-  int opened = 0;
-  Seams().openStorePopup = [&opened] { ++opened; };
-  menu.game.Step();
+  ASSERT_NE(ShopManager::instance(), nullptr);
   EXPECT_TRUE(store->activeSelf());
   ASSERT_TRUE(menu.Click("StoreClickled"));
-  EXPECT_EQ(opened, 1);
-  Seams().openStorePopup = nullptr;
+  ASSERT_NE(ShopManager::instance()->popup.get(), nullptr);
+  EXPECT_TRUE(ShopManager::instance()->popup->isOpen);
+  menu.engine().Destroy(ShopManager::instance()->gameObject());
+  menu.game.Step(2);
+  EXPECT_FALSE(store->activeSelf()) << "no store: hidden, not dead";
 }
 
 TEST(MainMenu, TheStartupDataIsAskedForOnlyWithASocialId) {
