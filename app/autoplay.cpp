@@ -49,6 +49,8 @@ constexpr double kStrikeLag = 2.0 / 60.0;
 constexpr float kWithinReach = 0.35f;
 // How long the player looks at the game-over popup before playing again (when the run goes on).
 constexpr double kGameOverPause = 2.5;
+// How long the bot waits for the screen it tapped its way to before it tries again.
+constexpr double kGameOverRetry = 4.0;
 // How often the bot watches the video that doubles a run's souls when it is offered.
 constexpr float kDoubleSoulsChance = 0.3f;
 
@@ -210,7 +212,9 @@ void Step(engine::Engine& e, Bot& bot) {
       LogRun(e, bot, now);
       ChooseVisit(e, bot);
     }
-    // Once the bot has tapped its way out, it waits for the next screen.
+    // Once the bot has tapped its way out, it waits for the next screen; a tap that something
+    // else caught is tried again after a while.
+    if (bot.leftGameOver && now - bot.leftGameOverAt > kGameOverRetry) bot.leftGameOver = false;
     if (bot.leftGameOver || now - bot.gameOverSeenAt < kGameOverPause) return;
     // Now and then the offered video that doubles the run's souls, once a game over.
     if (!bot.answeredGameOver) {
@@ -225,6 +229,7 @@ void Step(engine::Engine& e, Bot& bot) {
     // Some game overs lead to the items or packs screen first; the run seen stays counted.
     if (bot.visit && VisitScreens(e, bot, now)) {
       bot.leftGameOver = true;
+      bot.leftGameOverAt = now;
       bot.stoneDecided = false;
       bot.judged[0] = bot.judged[1] = {};
       return;
@@ -232,6 +237,8 @@ void Step(engine::Engine& e, Bot& bot) {
     if (auto at = ButtonFor(e, "SurvivalClicked")) {
       Plan(bot, now, *at);
       bot.leftGameOver = true;
+      bot.leftGameOverAt = now;
+      bot.leftGameOverAt = now;
       bot.stoneDecided = false;
       bot.judged[0] = bot.judged[1] = {};
     }

@@ -39,6 +39,7 @@ struct Bot {
   bool answeredGameOver = false;
   // The bot has tapped its way out of this game over (into a run or another screen).
   bool leftGameOver = false;
+  double leftGameOverAt = 0;
   int runsFinished = 0;
   // Between runs (app/autoplay_shopping.cpp): the screen to visit (0 none, 1 items, 4 packs),
   // the taps made there, and what was bought, upgraded and opened.

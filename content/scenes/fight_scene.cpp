@@ -210,7 +210,7 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
 
   // A dark plate keeps the figure readable over the moon and the lamps.
   auto& plate = UiFill(root, "ScorePlate", {{0.5f, 1}, {0, -18}, {380, 176}, {0.5f, 1}},
-                       Color{0.03f, 0.04f, 0.1f, 0.72f}, 40);
+                       Color{0.03f, 0.04f, 0.1f, 0.82f}, 40);
   plate.raycastTarget = false;
   auto& caption = UiLabel(root, "ScoreCaption", {{0.5f, 1}, {0, -26}, {600, 46}, {0.5f, 1}},
                           T("score"), UiTextLook::Caption);
