@@ -24,6 +24,14 @@ void RequestSceneLoad(int sceneNo) {
   e.LoadScene(sceneNo + 1);
 }
 
+bool StoreAvailable() {
+  return static_cast<bool>(Seams().openStorePopup);
+}
+
+void OpenStorePopup() {
+  if (auto& hook = Seams().openStorePopup) hook();
+}
+
 void RequestScorePost(int score) {
   if (auto& hook = Seams().sendNewScore) hook(score);
 }

@@ -13,6 +13,8 @@ namespace game {
 struct ServiceSeams {
   // Changes to screen `sceneNo` behind the fading cover.
   std::function<void(int sceneNo)> loadScene;
+  // Opens the store popup. While unbound the menus hide the store's button.
+  std::function<void()> openStorePopup;
   // Posts a finished run's score to the leaderboard.
   std::function<void(int score)> sendNewScore;
   // Posts the best score made while signed out and clears it once the server has taken it.
@@ -40,6 +42,9 @@ ServiceSeams& Seams();
 // Changes to scene number `sceneNo`. Unbound: sets the time scale to 1, saves the soul total
 // and loads list position sceneNo + 1 at the end of the frame, without the cover.
 void RequestSceneLoad(int sceneNo);
+// Whether a store popup can be opened, and opening it. Unbound: false, and nothing opens.
+bool StoreAvailable();
+void OpenStorePopup();
 // Unbound: nothing is sent; the run has stored its results locally already.
 void RequestScorePost(int score);
 // The sign-in's step for a best score made while signed out (SetupManager::S().tempHighScore):

@@ -4,7 +4,6 @@
 #include "engine/game_object.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
-#include "store/shop_manager.h"
 
 namespace game {
 
@@ -14,7 +13,7 @@ void MainMenuPanel::OnStart() {
 
 void MainMenuPanel::OnUpdate() {
   if (engine::GameObject* store = storeButton.get()) {
-    const bool available = ShopManager::instance() != nullptr;
+    const bool available = StoreAvailable();
     if (store->activeSelf() != available) store->SetActive(available);
   }
 }
@@ -32,7 +31,7 @@ void MainMenuPanel::SurvivalClicked() {
 }
 
 void MainMenuPanel::StoreClickled() {
-  ShopManager::OpenStore();
+  OpenStorePopup();
 }
 
 void MainMenuPanel::ShowLoading(bool shown) {

@@ -15,7 +15,7 @@ namespace game {
 class MainMenuPanel : public engine::Component {
  public:
   engine::ObjectRef loadingObject;  // the waiting indicator (scene content)
-  // The store's button: shown only while there is a store to open.
+  // The store's button: shown only while a store popup can be opened.
   engine::ObjectRef storeButton;
 
   void OnStart() override;

@@ -57,18 +57,29 @@ TEST(MainMenu, EscapeLeadsBackFromTheScreensAroundTheMenuButNotFromTheMenu) {
   }
 }
 
-TEST(MainMenu, TheStoreButtonOpensTheStoreAndHidesWithoutOne) {
+TEST(MainMenu, TheStoreButtonShowsOnlyWhileAStoreCanOpen) {
   MenuFixture menu;
   engine::GameObject* store = FindInScene(menu.engine(), "MenuCanvas", "StoreButton");
   ASSERT_NE(store, nullptr);
+  // The store built by the opening scene opens from the menu.
   ASSERT_NE(ShopManager::instance(), nullptr);
+  menu.game.Step();
   EXPECT_TRUE(store->activeSelf());
   ASSERT_TRUE(menu.Click("StoreClickled"));
-  ASSERT_NE(ShopManager::instance()->popup.get(), nullptr);
-  EXPECT_TRUE(ShopManager::instance()->popup->isOpen);
-  menu.engine().Destroy(ShopManager::instance()->gameObject());
-  menu.game.Step(2);
+  EXPECT_TRUE(ShopManager::instance()->popup.get()->isOpen);
+  ShopManager::instance()->popup.get()->Close();
+  // Without a store to open the button is hidden, not dead.
+  auto bound = Seams().openStorePopup;
+  Seams().openStorePopup = nullptr;
+  menu.game.Step();
   EXPECT_FALSE(store->activeSelf()) << "no store: hidden, not dead";
+  int opened = 0;
+  Seams().openStorePopup = [&opened] { ++opened; };
+  menu.game.Step();
+  EXPECT_TRUE(store->activeSelf());
+  ASSERT_TRUE(menu.Click("StoreClickled"));
+  EXPECT_EQ(opened, 1);
+  Seams().openStorePopup = bound;
 }
 
 TEST(MainMenu, TheStartupDataIsAskedForOnlyWithASocialId) {
