@@ -139,7 +139,7 @@ class SdlRenderDevice final : public RenderDevice {
  protected:
   void Submit(PictureId picture, Vec2 drawnSize, std::span<const Vertex> vertices,
               std::span<const int> indices) override {
-    const DirectPixels* pixels = nullptr;
+    DirectPixels* pixels = nullptr;
     SDL_Texture* texture = picture ? PictureTexture(picture, drawnSize, &pixels) : nullptr;
     SubmitTexture(texture, vertices, indices, pixels);
   }
@@ -210,7 +210,7 @@ class SdlRenderDevice final : public RenderDevice {
 
   // `pixels`: the texture's own pixels when the device keeps them (texts), for the direct path.
   void SubmitTexture(SDL_Texture* texture, std::span<const Vertex> vertices,
-                     std::span<const int> indices, const DirectPixels* pixels = nullptr) {
+                     std::span<const int> indices, DirectPixels* pixels = nullptr) {
     const Letterbox& box = CurrentLetterbox();
     sdlVertices_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -283,7 +283,7 @@ class SdlRenderDevice final : public RenderDevice {
            a.b == c.b && a.a == c.a;
   }
 
-  void DrawRectQuad(SDL_Texture* texture, int b, const DirectPixels* pixels) {
+  void DrawRectQuad(SDL_Texture* texture, int b, DirectPixels* pixels) {
     const SDL_Vertex* v = &sdlVertices_[b];
     // Whole pixels whose centres lie inside, as the triangle rasteriser picks them.
     float x0 = std::min(v[0].position.x, v[1].position.x);
@@ -391,7 +391,7 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   // `pixels`: set to the picture's own pixels when the device keeps them (offscreen).
-  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize, const DirectPixels** pixels) {
+  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize, DirectPixels** pixels) {
     *pixels = nullptr;
     const PictureInfo& info = pictures_.Info(picture);
     if (info.kind == PictureKind::Missing) return Fallback();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include <pixman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -192,7 +194,41 @@ PremultipliedPixels PremultipliedPixels::FromArgbRows(const void* rows, int widt
   return out;
 }
 
+SoftwareRasterizer::SoftwareRasterizer() {
+  fade_ = pixman_image_create_bits(PIXMAN_a8, 1, 1, &fadeBits_, 4);
+  if (fade_) pixman_image_set_repeat(fade_, PIXMAN_REPEAT_NORMAL);
+}
+
+SoftwareRasterizer::~SoftwareRasterizer() {
+  if (target_) pixman_image_unref(target_);
+  if (fade_) pixman_image_unref(fade_);
+}
+
+bool SoftwareRasterizer::CompositeOver(PremultipliedPixels& image, int sx, int sy, PixelRect dst,
+                                       uint8_t opacity) {
+  if (!image.composited || image.compositedFor != image.pixels.data()) {
+    pixman_image_t* made = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height,
+                                                    image.pixels.data(), image.width * 4);
+    if (!made) return false;
+    image.composited = std::shared_ptr<pixman_image>(made, pixman_image_unref);
+    image.compositedFor = image.pixels.data();
+  }
+  pixman_image_t* mask = nullptr;
+  if (opacity != 255) {
+    reinterpret_cast<uint8_t*>(&fadeBits_)[0] = opacity;
+    mask = fade_;
+  }
+  pixman_image_composite32(PIXMAN_OP_OVER, image.composited.get(), mask, target_, sx, sy, 0, 0,
+                           dst.x, dst.y, dst.w, dst.h);
+  return true;
+}
+
 void SoftwareRasterizer::SetTarget(void* pixels, int width, int height, int pitch) {
+  if (target_) pixman_image_unref(target_);
+  target_ = pixels && pitch % 4 == 0
+                ? pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
+                                           static_cast<uint32_t*>(pixels), pitch)
+                : nullptr;
   pixels_ = static_cast<uint8_t*>(pixels);
   width_ = width;
   height_ = height;
@@ -212,6 +248,10 @@ void SoftwareRasterizer::FillRect(PixelRect dst, PixelColor c) {
   if (!Clip(dst)) return;
   const Solid solid = PrepareSolid(c, blend_);
   if (solid.kind == Solid::Skip) return;
+  if (solid.kind == Solid::Opaque && target_ &&
+      pixman_fill(reinterpret_cast<uint32_t*>(pixels_), pitch_ / 4, 32, dst.x, dst.y, dst.w, dst.h,
+                  solid.argb))
+    return;
   const int bottom = dst.y + dst.h;
   for (int y = dst.y; y < bottom; ++y) Span(Row(y, dst.x), dst.w, solid);
 }
@@ -253,13 +293,16 @@ void SoftwareRasterizer::FillTriangle(Vec2 p0, Vec2 p1, Vec2 p2, PixelColor colo
   }
 }
 
-void SoftwareRasterizer::Copy(const PremultipliedPixels& image, PixelRect src, PixelRect dst,
+void SoftwareRasterizer::Copy(PremultipliedPixels& image, PixelRect src, PixelRect dst,
                               uint8_t opacity, bool flipX, bool flipY) {
   PixelRect clipped = dst;
   if (!Clip(clipped) || opacity == 0) return;
   const int dx = clipped.x - dst.x, dy = clipped.y - dst.y;
   const bool additive = blend_ == Blend::Additive;
   const uint32_t o = opacity;
+  if (!additive && !flipX && !flipY && !(o == 255 && image.opaque) && target_ && fade_ &&
+      CompositeOver(image, src.x + dx, src.y + dy, clipped, opacity))
+    return;
   const int width = clipped.w, height = clipped.h;
   // Source column of the first pixel drawn: from the left, or from the right when mirrored.
   const int firstColumn = flipX ? src.x + src.w - 1 - dx : src.x + dx;

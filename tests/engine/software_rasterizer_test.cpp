@@ -129,7 +129,7 @@ TEST_F(SoftwareRasterizerTest, PicturesAreCopiedOneToOneMirroredAndFaded) {
   image.height = 2;
   image.rgba = {255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 0,
                 10,  20, 30, 255, 200, 100, 50, 64,  255, 255, 255, 255};
-  const PremultipliedPixels p = PremultipliedPixels::FromImage(image);
+  PremultipliedPixels p = PremultipliedPixels::FromImage(image);
   ASSERT_EQ(p.pixels.size(), 6u);
   EXPECT_FALSE(p.opaque);
   EXPECT_EQ(p.pixels[1], (128u << 24) | (128u << 8)) << "colour times alpha";
@@ -143,7 +143,8 @@ TEST_F(SoftwareRasterizerTest, PicturesAreCopiedOneToOneMirroredAndFaded) {
   struct Case {
     bool flipX, flipY;
     uint8_t opacity;
-  } cases[] = {{false, false, 255}, {true, false, 255}, {false, true, 255}, {true, true, 160}};
+  } cases[] = {{false, false, 255}, {true, false, 255},  {false, true, 255},
+               {true, true, 160},   {false, false, 160}, {false, false, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flipX << c.flipY << int{c.opacity});
     std::fill(buffer.begin(), buffer.end(), kBackground);
@@ -170,7 +171,7 @@ TEST_F(SoftwareRasterizerTest, PicturesAreCopiedOneToOneMirroredAndFaded) {
   Image solid;
   solid.width = solid.height = 1;
   solid.rgba = {100, 150, 200, 255};
-  const PremultipliedPixels q = PremultipliedPixels::FromImage(solid);
+  PremultipliedPixels q = PremultipliedPixels::FromImage(solid);
   EXPECT_TRUE(q.opaque);
   raster.Copy(q, {0, 0, 1, 1}, {6, 0, 1, 1}, 255);
   EXPECT_EQ(At(6, 0), Pixel(100, 150, 200));
