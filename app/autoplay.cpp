@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_shopping.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -47,6 +49,8 @@ constexpr double kStrikeLag = 2.0 / 60.0;
 constexpr float kWithinReach = 0.35f;
 // How long the player looks at the game-over popup before playing again (when the run goes on).
 constexpr double kGameOverPause = 2.5;
+// How long the bot waits for the screen it tapped its way to before it tries again.
+constexpr double kGameOverRetry = 4.0;
 // How often the bot watches the video that doubles a run's souls when it is offered.
 constexpr float kDoubleSoulsChance = 0.3f;
 
@@ -188,17 +192,30 @@ void Step(engine::Engine& e, Bot& bot) {
 
   SurvivalManager* run = SurvivalManager::instance();
   if (!run) {
+    if (VisitScreens(e, bot, now)) return;
     // A screen with a way into a run (the main menu): take it.
     if (auto at = ButtonFor(e, "SurvivalClicked")) Plan(bot, now + Draw(e, 0.6f, 1.2f), *at);
     return;
   }
+  if (run->id() != bot.runSeen) {
+    bot.runSeen = run->id();
+    bot.runStartedAt = now;
+  }
   if (IsOpen(run->gameOverPopUp)) {
-    if (bot.gameOverSeenAt < 0) {
+    if (run->id() != bot.gameOverRun) {
+      bot.gameOverRun = run->id();
       bot.gameOverSeenAt = now;
+      bot.answeredGameOver = false;
+      bot.leftGameOver = false;
       ++bot.runsFinished;
       bot.finished = true;
+      LogRun(e, bot, now);
+      ChooseVisit(e, bot);
     }
-    if (now - bot.gameOverSeenAt < kGameOverPause) return;
+    // Once the bot has tapped its way out, it waits for the next screen; a tap that something
+    // else caught is tried again after a while.
+    if (bot.leftGameOver && now - bot.leftGameOverAt > kGameOverRetry) bot.leftGameOver = false;
+    if (bot.leftGameOver || now - bot.gameOverSeenAt < kGameOverPause) return;
     // Now and then the offered video that doubles the run's souls, once a game over.
     if (!bot.answeredGameOver) {
       bot.answeredGameOver = true;
@@ -209,10 +226,19 @@ void Step(engine::Engine& e, Bot& bot) {
         }
     }
     // When the run goes on past the game over, play again.
+    // Some game overs lead to the items or packs screen first; the run seen stays counted.
+    if (bot.visit && VisitScreens(e, bot, now)) {
+      bot.leftGameOver = true;
+      bot.leftGameOverAt = now;
+      bot.stoneDecided = false;
+      bot.judged[0] = bot.judged[1] = {};
+      return;
+    }
     if (auto at = ButtonFor(e, "SurvivalClicked")) {
       Plan(bot, now, *at);
-      bot.gameOverSeenAt = -1;
-      bot.answeredGameOver = false;
+      bot.leftGameOver = true;
+      bot.leftGameOverAt = now;
+      bot.leftGameOverAt = now;
       bot.stoneDecided = false;
       bot.judged[0] = bot.judged[1] = {};
     }

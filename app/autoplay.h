@@ -30,11 +30,26 @@ struct Bot {
   bool early[2] = {false, false};
   // The buff bar of this run has been looked at.
   bool stoneDecided = false;
-  // Unscaled time at which the current run's game-over popup was first seen; < 0 before.
+  // Unscaled time at which the current run's game-over popup was first seen.
   double gameOverSeenAt = -1;
+  engine::SlotId gameOverRun;  // the run whose game over that was
+  engine::SlotId runSeen;      // the run being played, and when the bot first saw it
+  double runStartedAt = 0;
   // This game over's popup has had its answer to the double-souls offer.
   bool answeredGameOver = false;
+  // The bot has tapped its way out of this game over (into a run or another screen).
+  bool leftGameOver = false;
+  double leftGameOverAt = 0;
   int runsFinished = 0;
+  // Between runs (app/autoplay_shopping.cpp): the screen to visit (0 none, 1 items, 4 packs),
+  // the taps made there, and what was bought, upgraded and opened.
+  int visit = 0;
+  int visitTaps = 0;
+  int visitActions = 0;
+  double visitLeaveAt = -1;
+  int purchases = 0;
+  int upgrades = 0;
+  int packsOpened = 0;
   int taps = 0;
   bool finished = false;
 };

@@ -18,7 +18,6 @@
 #include "engine/platform.h"
 #include "engine/platform_services.h"
 #include "engine/render_device.h"
-#include "engine/ui_button.h"
 #include "engine/ui_system.h"
 #include "engine/window.h"
 
@@ -85,6 +84,8 @@ int GameApp::Setup() {
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
 
+  // Links open in the desktop's browser from a window; headless they are only logged.
+  engine::Services(*engine_).launchLinks = !options_.headless;
   if (!options_.headless) {
     // Sound only in a window: headless runs keep the null device and synthesise nothing.
     std::string audioError;
@@ -143,7 +144,6 @@ int GameApp::RunHeadless() {
     ApplyScriptEvents(now);
     if (quit_) break;
     engine_->Step(static_cast<float>(dt));
-    StartRunWithoutMenu();
     if (autoplay_) autoplay::Step(*engine_, bot_);
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
@@ -165,20 +165,6 @@ int GameApp::RunHeadless() {
     return 1;
   }
   return 0;
-}
-
-void GameApp::StartRunWithoutMenu() {
-  // The opening scene hands over to the main menu; until that screen offers a way into a run,
-  // a bot that is to play goes straight into one once the opening scene's frame has run.
-  if (startedRun_ || !autoplay_ || engine_->frameCount() < 1) return;
-  startedRun_ = true;
-  bool menuLeadsToARun = false;
-  engine_->world().ForEachComponent([&menuLeadsToARun](engine::Component& c) {
-    if (auto* button = dynamic_cast<engine::Button*>(&c))
-      for (const auto& handler : button->onClick)
-        if (handler.method == "SurvivalClicked") menuLeadsToARun = true;
-  });
-  if (!menuLeadsToARun) engine_->LoadScene(game::kFightScenePosition);
 }
 
 bool GameApp::OpenDisplay(bool offscreen) {
@@ -239,6 +225,9 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
       case engine::PlatformEventType::TextInput:
         TypeText(*engine_, ev.text);
         break;
+      case engine::PlatformEventType::Hover:
+        in.SetHover(ev.inside ? std::optional<engine::Vec2>(ev.position) : std::nullopt);
+        break;
     }
   }
 }
@@ -261,7 +250,6 @@ int GameApp::RunWindowed() {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     engine_->Step(dt);
-    StartRunWithoutMenu();
     if (autoplay_) autoplay::Step(*engine_, bot_);
     device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);

@@ -36,8 +36,6 @@ class GameApp {
   bool OpenDisplay(bool offscreen);
   void DrawFrame();
   void WriteDump();
-  // Starts a run after the opening scene when the bot plays and no screen leads into one.
-  void StartRunWithoutMenu();
 
   Options options_;
   Script script_;
@@ -45,7 +43,6 @@ class GameApp {
   bool quit_ = false;
   bool autoplay_ = false;
   bool shotTaken_ = false;
-  bool startedRun_ = false;
   autoplay::Bot bot_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;

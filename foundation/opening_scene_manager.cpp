@@ -4,6 +4,8 @@
 
 namespace game {
 
-void OpeningSceneManager::OnStart() { engine().LoadScene(1); }
+void OpeningSceneManager::OnStart() {
+  engine().LoadScene(1);
+}
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "foundation/service_seams.h"
 
 #include "engine/engine.h"
+#include "engine/platform_services.h"
+#include "engine/social_service.h"
 #include "foundation/economy_manager.h"
 
 namespace game {
@@ -20,6 +22,14 @@ void RequestSceneLoad(int sceneNo) {
   e.SetTimeScale(1);
   EconomyManager::GetInstance()->SaveSouls();
   e.LoadScene(sceneNo + 1);
+}
+
+bool StoreAvailable() {
+  return static_cast<bool>(Seams().openStorePopup);
+}
+
+void OpenStorePopup() {
+  if (auto& hook = Seams().openStorePopup) hook();
 }
 
 void RequestScorePost(int score) {
@@ -44,12 +54,12 @@ void RequestPurchaseRestore() {
 
 bool SocialIsSignedIn() {
   auto& hook = Seams().socialIsSignedIn;
-  return hook ? hook() : false;
+  return hook ? hook() : engine::SocialService::Of(engine::Engine::Current()).IsSignedIn();
 }
 
 std::string SocialUserId() {
   auto& hook = Seams().socialUserId;
-  return hook ? hook() : std::string();
+  return hook ? hook() : engine::SocialService::Of(engine::Engine::Current()).UserId();
 }
 
 void SocialSignIn(std::function<void(bool)> done) {
@@ -57,12 +67,20 @@ void SocialSignIn(std::function<void(bool)> done) {
     hook(std::move(done));
     return;
   }
-  if (done) done(false);
+  engine::SocialService::Of(engine::Engine::Current()).SignIn(std::move(done));
 }
 
 std::string SocialUserName() {
   auto& hook = Seams().socialUserName;
-  return hook ? hook() : std::string();
+  return hook ? hook() : engine::SocialService::Of(engine::Engine::Current()).UserName();
+}
+
+std::string SocialServiceName() {
+  return engine::SocialService::Of(engine::Engine::Current()).ServiceName();
+}
+
+void OpenLink(const std::string& url) {
+  engine::Links(engine::Engine::Current()).Open(url);
 }
 
 void RequestPlayerData() {

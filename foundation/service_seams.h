@@ -13,6 +13,8 @@ namespace game {
 struct ServiceSeams {
   // Changes to screen `sceneNo` behind the fading cover.
   std::function<void(int sceneNo)> loadScene;
+  // Opens the store popup. While unbound the menus hide the store's button.
+  std::function<void()> openStorePopup;
   // Posts a finished run's score to the leaderboard.
   std::function<void(int score)> sendNewScore;
   // Posts the best score made while signed out and clears it once the server has taken it.
@@ -40,6 +42,9 @@ ServiceSeams& Seams();
 // Changes to scene number `sceneNo`. Unbound: sets the time scale to 1, saves the soul total
 // and loads list position sceneNo + 1 at the end of the frame, without the cover.
 void RequestSceneLoad(int sceneNo);
+// Whether a store popup can be opened, and opening it. Unbound: false, and nothing opens.
+bool StoreAvailable();
+void OpenStorePopup();
 // Unbound: nothing is sent; the run has stored its results locally already.
 void RequestScorePost(int score);
 // The sign-in's step for a best score made while signed out (SetupManager::S().tempHighScore):
@@ -52,14 +57,18 @@ void RequestAuthentication();
 void CountGameOverForAds();
 // Unbound: nothing is restored.
 void RequestPurchaseRestore();
-// Unbound: nobody is signed in.
+// The social service. Unbound, the engine's service answers (on the desktop its stand-in from
+// the settings, whose sign-in answers after a short wait and fails without a user name).
 bool SocialIsSignedIn();
-// Unbound: empty.
 std::string SocialUserId();
-// Unbound: answers failure at once, as the local stand-in does without a user name.
 void SocialSignIn(std::function<void(bool)> done);
-// The signed-in user's name on the social service. Unbound: empty.
+// The signed-in user's name on the social service.
 std::string SocialUserName();
+// The service's name as the sign-in label shows it.
+std::string SocialServiceName();
+// Opens a web link outside the game (the engine's link opener: the desktop's browser in a
+// window, a log line headless).
+void OpenLink(const std::string& url);
 // Unbound: nothing is asked; the screens keep the profile they have.
 void RequestPlayerData();
 

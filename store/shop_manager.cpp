@@ -137,8 +137,10 @@ void ShopManager::InitializeUI() {
     if (r->discountAmount > 0) {
       if (auto* badge = button->discountObject.get()) badge->SetActive(true);
       if (auto* t = button->discountText.get())
-        t->text =
-            "%" + std::to_string(r->discountAmount) + " " + Translator::TranslateText("discount");
+        t->text = std::string("%")
+                      .append(std::to_string(r->discountAmount))
+                      .append(" ")
+                      .append(Translator::TranslateText("discount"));
     } else if (auto* badge = button->discountObject.get()) {
       badge->SetActive(false);
     }

@@ -85,6 +85,23 @@ class HipFollower : public engine::Component {
   }
 };
 
+// The blinker's glow: its tint darkens it to a shadow, so a haze of the tint's own green behind
+// it keeps the lean shape readable on the darkest street. The corpse fades to the street's
+// colour on its own; the glow goes out as the blinker dies.
+class BlinkerGlow : public engine::Component {
+ public:
+  engine::Ref<Npc> npc;
+  engine::Ref<engine::SpriteRenderer> sprite;
+  float alpha = 0.8f;
+  void OnUpdate() override {
+    engine::SpriteRenderer* s = sprite.get();
+    const Npc* n = npc.get();
+    if (!s || !n) return;
+    const bool dead = n->state == Npc::States::Dead;
+    s->color.a = dead ? std::max(0.0f, s->color.a - 4 * engine().deltaTime()) : alpha;
+  }
+};
+
 // The hit flash: shown by the enemy, it fades out quickly and hides itself again.
 class HitFlash : public engine::Component {
  public:
@@ -154,6 +171,19 @@ Npc* BuildEnemy(engine::Engine& e, EnemyKind kind,
   engine::GameObject& hip = e.CreateObject("Hip", &root);
   hip.AddComponent<HipFollower>().anim = &figureComponent;
   npc.hip = hip.ref();
+
+  if (npc.isBlinker) {
+    engine::GameObject& glow = e.CreateObject("Glow", &hip);
+    glow.transform().localPosition = {0, 0.3f, 0};
+    auto& glowSprite = glow.AddComponent<engine::SpriteRenderer>();
+    glowSprite.picture = "Graphics/UI/Glow";
+    glowSprite.size = {2.2f, 3.2f};
+    glowSprite.orderInLayer = 5;  // behind the figure (10)
+    glowSprite.color = engine::Color(0.45f, 1.0f, 0.32f, 0.8f);
+    auto& g = glow.AddComponent<BlinkerGlow>();
+    g.npc = &npc;
+    g.sprite = &glowSprite;
+  }
 
   engine::GameObject& head = e.CreateObject("Head", &root);
   head.AddComponent<NpcHead>().anim = &figureComponent;

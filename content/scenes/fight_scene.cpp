@@ -201,13 +201,18 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
   run.hudPopUp = &hud;
 
+  // A shade down from the top edge under the whole HUD: the figures and gauges stay legible
+  // over the moon, the lamps and the lit windows of every street, wherever the camera is.
+  UiPicture(root, "TopShade", {{0.5f, 1}, {0, 0}, {1920, 330}, {0.5f, 1}}, "Graphics/UI/TopShade")
+      .raycastTarget = false;
+
   engine::Text& souls = UiCurrencyRow(root, "Souls", {{0, 1}, {40, -36}, {400, 100}, {0, 1}},
                                       "Graphics/Menu/Soul", "0");
   run.soulsGainedText = &souls;
 
   // A dark plate keeps the figure readable over the moon and the lamps.
   auto& plate = UiFill(root, "ScorePlate", {{0.5f, 1}, {0, -18}, {380, 176}, {0.5f, 1}},
-                       Color{0.03f, 0.04f, 0.1f, 0.55f}, 40);
+                       Color{0.03f, 0.04f, 0.1f, 0.82f}, 40);
   plate.raycastTarget = false;
   auto& caption = UiLabel(root, "ScoreCaption", {{0.5f, 1}, {0, -26}, {600, 46}, {0.5f, 1}},
                           T("score"), UiTextLook::Caption);

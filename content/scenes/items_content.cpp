@@ -99,7 +99,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // Categories along the top of the panel.
   auto& categories =
-      UiRect(content, "Categories", {{0, 0}, {1340, 880}, {1000, 150}, {0.5f, 0.5f}});
+      UiRect(content, "Categories", {{0, 0}, {1340, 868}, {1000, 150}, {0.5f, 0.5f}});
   panel.categoryButtonParent = categories.ref();
   panel.categoryButtonTemplate = [&director](GameObject& parent) -> CategoryButton* {
     const int i = static_cast<int>(parent.children().size());
@@ -115,7 +115,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     return &button;
   };
 
-  auto& frame = UiPanel(content, "ItemPanel", {{0, 0}, {1340, 465}, {1080, 690}, {0.5f, 0.5f}});
+  auto& frame = UiPanel(content, "ItemPanel", {{0, 0}, {1340, 455}, {1080, 690}, {0.5f, 0.5f}});
   auto& card = frame.gameObject();
 
   // Tier buttons across the top of the card.
@@ -128,7 +128,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     auto& tier = face.gameObject().AddComponent<TierButton>();
     tier.image = &face;
     auto& label = UiLabel(face.gameObject(), "Text", UiPlace::Centre({150, 74}),
-                          "T" + std::to_string(i + 1), UiTextLook::Number);
+                          std::string("T").append(std::to_string(i + 1)), UiTextLook::Number);
     label.fontSize = 46;
     label.raycastTarget = false;
     tier.text = &label;
@@ -161,7 +161,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // The stat description popup explains a stat with the showcase figure playing it.
   UiPopupLook statLook;
-  statLook.size = {940, 560};
+  statLook.size = {940, 420};
   statLook.backdrop = false;
   auto& statPopup = UiPopup<StatDescriptionPopup>(popups, "StatDescriptionPopup", statLook);
   statPopup.gameObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({380, -40});
@@ -191,10 +191,10 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     stat.pop = &statPopup;
     panel.itemStatContainers.push_back(&stat);
   }
-  UiLabel(card, "MasteryLabel", UiPlace::At({0.5f, 1}, {-410, -50}, {200, 40}), T("mastery"),
+  UiLabel(card, "MasteryLabel", UiPlace::At({0.5f, 1}, {-445, -50}, {160, 40}), T("mastery"),
           UiTextLook::Caption)
       .hAlign = engine::HAlign::Right;
-  auto& mastery = UiLabel(card, "Mastery", UiPlace::At({0.5f, 1}, {-410, -95}, {200, 56}), "0",
+  auto& mastery = UiLabel(card, "Mastery", UiPlace::At({0.5f, 1}, {-445, -95}, {160, 56}), "0",
                           UiTextLook::Number);
   mastery.fontSize = 44;
   panel.scoreMultiplierText = &mastery;
@@ -280,7 +280,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   // Upgrading: souls on the left, stones on the right.
   UiPopupLook upgradeLook;
   upgradeLook.size = {1200, 720};
-  upgradeLook.description = T("upgradeWithStonesOnly");
+
   auto& upgrade = UiPopup<BuyPopup>(popups, "UpgradePopup", upgradeLook);
   GameObject& upgradeFrame = *upgrade.gameObject().FindChild("Frame");
   if (GameObject* d = upgradeFrame.FindChild("Description"))
@@ -297,13 +297,19 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
                               "Graphics/Stones/fistStone");
   stoneIcon.preserveAspect = true;
   stoneIcon.raycastTarget = false;
+  // The stone's picture comes at its own size (256 px); it is shown at the row's icon size.
+  stoneIcon.transform().localScale = {70.0f / 256, 70.0f / 256, 1};
   panel.upgradeStoneImage = &stoneIcon;
   auto& stoneAmount = UiLabel(stoneRow, "Amount", {{0, 0.5f}, {125, 0}, {290, 80}, {0, 0.5f}}, "0",
                               UiTextLook::Number);
   stoneAmount.hAlign = engine::HAlign::Left;
   upgrade.amounts.push_back(&stoneAmount);
-  auto& stock = UiLabel(upgradeFrame, "StoneStock", UiPlace::Centre({420, 50}, {280, -80}), "",
+  UiLabel(upgradeFrame, "StoneStockLabel", UiPlace::Centre({300, 50}, {230, -85}), T("yourStones"),
+          UiTextLook::Caption)
+      .hAlign = engine::HAlign::Right;
+  auto& stock = UiLabel(upgradeFrame, "StoneStock", UiPlace::Centre({120, 50}, {450, -85}), "",
                         UiTextLook::Caption);
+  stock.hAlign = engine::HAlign::Left;
   panel.upgradeStoneStockText = &stock;
   upgrade.buttons.push_back(
       &Confirm(upgradeFrame, "StoneButton", UiPlace::At({0.5f, 0}, {280, 110}, {440, 124}),

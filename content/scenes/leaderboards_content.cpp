@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "content/figures/fighter_figure.h"
 #include "content/ui/ui_kit.h"
@@ -30,9 +31,9 @@ constexpr float kHalfHeight = 2.1f;
 constexpr float kPixelsPerUnit = 1080.0f / (2 * kHalfHeight);
 constexpr Vec2 kFigureFeet{560, 190};
 constexpr float kHeaderHeight = 250;
-constexpr float kRowWidth = 590;
+constexpr float kRowWidth = 566;
 constexpr float kRowHeight = 244;
-constexpr float kColumnStep = 610;
+constexpr float kColumnStep = 584;
 
 engine::Vec3 ScreenToWorld(Vec2 p) {
   return {(p.x - 960) / kPixelsPerUnit, (p.y - 540) / kPixelsPerUnit, 0};
@@ -76,11 +77,13 @@ void FillRowTexts(LeaderboardItem& item, GameObject& row, float width, float hei
 LeaderboardPlayerPopup& BuildPlayerCard(engine::Engine& e, GameObject& canvas, GameObject& board) {
   UiPopupLook look;
   look.size = {820, 800};
-  look.backdrop = false;  // the figure beside the card must not be dimmed
   auto& card = UiPopup<LeaderboardPlayerPopup>(canvas, "LeaderboardPlayerPopup", look);
-  if (auto* rt = card.gameObject().GetComponent<engine::RectTransform>())
-    rt->SetAnchoredPosition({440, 0});
+  // The backdrop stays clear: the figure beside the card must not be dimmed. It still takes
+  // every press and makes the card a dialog that Escape closes.
+  if (GameObject* backdrop = card.gameObject().FindChild("Backdrop"))
+    if (auto* fill = backdrop->GetComponent<engine::UiImage>()) fill->color = {0, 0, 0, 0};
   GameObject& frame = *card.gameObject().FindChild("Frame");
+  if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({440, 0});
 
   auto& display = engine::Engine::Current().CreateObject("Card", &frame);
   auto& item = display.AddComponent<LeaderboardItem>();
@@ -171,7 +174,8 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
 
   // The grid: three rows to a line, one line every 268 px, moved up to bring the player's line
   // into view; the opaque header drawn after it covers the lines that scroll above.
-  auto& grid = UiRect(board, "Grid", {{0.5f, 1}, {0, -kHeaderHeight - 14}, {1830, 10}, {0.5f, 1}});
+  auto& grid =
+      UiRect(board, "Grid", {{0.5f, 1}, {-20, -kHeaderHeight - 14}, {1760, 10}, {0.5f, 1}});
   panel.gridObject = grid.ref();
   LeaderboardPlayerPopup* card = nullptr;
   std::vector<LeaderboardItem*> rows;
@@ -219,16 +223,10 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   if (GameObject* label = period.gameObject().FindChild("Label"))
     panel.typeButtonText2 = label->GetComponent<engine::Text>();
   // Lines further down the board.
-  UiIconButton(board, "ScrollUp", UiPlace::At({1, 0}, {-80, 330}, {110, 110}),
-               "Graphics/UI/ArrowLeft", director, "ScrollLines", -1)
-      .gameObject()
-      .transform()
-      .localRotation = -90;
-  UiIconButton(board, "ScrollDown", UiPlace::At({1, 0}, {-80, 190}, {110, 110}),
-               "Graphics/UI/ArrowRight", director, "ScrollLines", 1)
-      .gameObject()
-      .transform()
-      .localRotation = -90;
+  for (auto [name, y, label, lines] : {std::tuple{"ScrollUp", 330.0f, "\u25B2", -1},
+                                       std::tuple{"ScrollDown", 190.0f, "\u25BC", 1}})
+    UiButton(board, name, UiPlace::At({1, 0}, {-46, y}, {80, 110}), label, director, "ScrollLines",
+             lines);
 
   LoadingObject& loading = UiLoadingIndicator(board, "LoadingObject",
                                               UiPlace::Centre({300, 300}, {0, -100}), T("loading"));

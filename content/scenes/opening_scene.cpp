@@ -2,6 +2,7 @@
 
 #include "content/audio/audio_setup.h"
 #include "content/ui/lasting_services.h"
+#include "content/ui/loading_screen.h"
 #include "content/ui/ui_kit.h"
 #include "foundation/opening_scene_manager.h"
 #include "foundation/setup_manager.h"
@@ -34,6 +35,8 @@ void BuildOpeningScene(engine::Engine& engine) {
 
   // Sound and music for the whole process, menus included.
   AddAudioManager(engine);
+  // The loader's overlay for every later change of screen.
+  AddSceneLoader(engine);
 
   // The reward popup, the store and the ads, for every screen.
   BuildRewardPopup(engine);

@@ -56,7 +56,8 @@ ShopBuyButton* ProductCard(GameObject& parent, int slot) {
   auto& card = UiPanel(parent, "Product" + std::to_string(slot), {{0.5f, 0}, {x, y}, {430, 390}});
   GameObject& o = card.gameObject();
   auto& button = o.AddComponent<ShopBuyButton>();
-  for (int i = 0; i < 6; ++i) button.sprites.push_back("Graphics/Store/Jades" + std::to_string(i));
+  for (int i = 0; i < 6; ++i)
+    button.sprites.push_back(std::string("Graphics/Store/Jades").append(std::to_string(i)));
   auto& holder = UiRect(o, "PictureHolder", {{0.5f, 1}, {0, -30}, {256, 256}, {0.5f, 1}});
   // The pictures are 256 px; shown at 0.72 they leave room for the figures below.
   holder.transform().localScale = {0.72f, 0.72f, 1};

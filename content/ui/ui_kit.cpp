@@ -142,6 +142,7 @@ engine::Button& UiButton(GameObject& parent, std::string name, const UiPlace& pl
   auto& face = UiPicture(parent, std::move(name), place, "Graphics/UI/Button");
   auto& b = MakeButton(face.gameObject(), target, std::move(method), std::move(argument));
   b.pressedPicture = "Graphics/UI/ButtonPressed";
+  b.hoveredPicture = "Graphics/UI/ButtonHover";
   b.disabledPicture = "Graphics/UI/ButtonDisabled";
   // The pictures carry the state; no tint goes on top of them.
   b.pressedColor = Color::White();
@@ -163,6 +164,7 @@ engine::Button& UiIconButton(GameObject& parent, std::string name, const UiPlace
   auto& face = UiPicture(parent, std::move(name), place, "Graphics/UI/RoundButton");
   auto& b = MakeButton(face.gameObject(), target, std::move(method), std::move(argument));
   b.pressedColor = Color::FromBytes(255, 200, 150);
+  b.hoveredColor = Color::FromBytes(255, 232, 205);
   auto& glyph =
       UiPicture(face.gameObject(), "Icon",
                 UiPlace::Centre(place.size * 0.55f, {0, place.size.y * 0.03f}), std::move(icon));

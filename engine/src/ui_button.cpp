@@ -75,6 +75,7 @@ void Button::SetClickSoundHook(Engine& engine, std::function<void(Button&)> hook
 
 void Button::OnHidden() {
   pressed_ = false;
+  hovered_ = false;
 }
 
 void Button::ApplyLook() {
@@ -82,17 +83,22 @@ void Button::ApplyLook() {
   if (!g) g = gameObject().GetComponent<Graphic>();
   if (!g) return;
   const bool live = IsInteractable();
-  g->stateTint = !live ? disabledColor : (pressed_ ? pressedColor : normalColor);
+  const bool hover = live && hovered_ && !pressed_;
+  g->stateTint =
+      !live ? disabledColor : (pressed_ ? pressedColor : (hover ? hoveredColor : normalColor));
   if (auto* image = dynamic_cast<UiImage*>(g)) {
-    if (pressedPicture.empty() && disabledPicture.empty()) return;
+    if (pressedPicture.empty() && disabledPicture.empty() && hoveredPicture.empty()) return;
     // Whatever else the game put there since is the button's own picture now.
-    if (image->picture != pressedPicture && image->picture != disabledPicture)
+    if (image->picture != pressedPicture && image->picture != disabledPicture &&
+        image->picture != hoveredPicture)
       ownPicture_ = image->picture;
     const std::string* want = &ownPicture_;
     if (!live && !disabledPicture.empty())
       want = &disabledPicture;
     else if (live && pressed_ && !pressedPicture.empty())
       want = &pressedPicture;
+    else if (hover && !hoveredPicture.empty())
+      want = &hoveredPicture;
     if (image->picture != *want) image->picture = *want;
   }
 }

@@ -31,6 +31,7 @@ struct UiRegistry {
   std::vector<Ref<Canvas>> canvases;  // in creation order
   int hookId = 0;
   Ref<Button> pressed;
+  Ref<Button> hovered;
   std::vector<Ref<Button>> pendingClicks;  // queued by the driver's lookup
   Ref<TextInputField> focused;
   std::function<void(Button&)> clickSound;

@@ -140,6 +140,18 @@ void UiSystem::ProcessPointer(Engine& engine) {
       if (b && b->IsInteractable()) b->Click();
   }
 
+  // The button under a resting mouse shows its hover look; nothing is hovered on a touch
+  // screen, headless, or while a button is held.
+  Button* hover = nullptr;
+  if (input.HoverPosition() && !input.PointerHeld()) {
+    Layout(engine, reg.nodes);
+    hover = SelectableAbove<Button>(HitTestNodes(reg.nodes, *input.HoverPosition()));
+    if (hover && !hover->IsInteractable()) hover = nullptr;
+  }
+  if (Button* old = reg.hovered.get(); old && old != hover) old->hovered_ = false;
+  reg.hovered = hover;
+  if (hover) hover->hovered_ = true;
+
   const bool down = input.PointerDown(), up = input.PointerUp();
   if (!down && !up && !reg.pressed) return;
   Layout(engine, reg.nodes);

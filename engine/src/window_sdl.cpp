@@ -241,6 +241,9 @@ void SdlWindow::Handle(const SDL_Event& e, std::vector<PlatformEvent>& out) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_LEAVE:
+          out.push_back(PlatformEvent::Hover({}, false));
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
           if (focused_) {
@@ -275,6 +278,9 @@ void SdlWindow::Handle(const SDL_Event& e, std::vector<PlatformEvent>& out) {
       if (ActiveTouch* t = FindMouse()) {
         Move(*t, FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
              out);
+      } else {
+        out.push_back(PlatformEvent::Hover(
+            FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
       }
       break;
     case SDL_MOUSEBUTTONUP:

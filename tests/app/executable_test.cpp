@@ -134,6 +134,46 @@ TEST_F(ExecutableTest, TwoLaunchesShareOneSaveStore) {
     EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos);
 }
 
+// The whole way a player spends: from the main menu to the packs screen to buy and open a pack,
+// then to the items screen to buy, wear and upgrade a dagger; the store holds all of it.
+TEST_F(ExecutableTest, AScriptedVisitBuysAndOpensAPackAndBuysAndUpgradesAWeapon) {
+  fs::create_directories(dir / "data");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
+                         "CHECK (type IN ('int','string','bool')), value NOT NULL);"
+                         "INSERT INTO prefs VALUES ('souls','int',20000), ('jades','int',500);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ofstream(dir / "shop.txt") << "2.0 click PacksClicked\n"
+                                     "3.5 click OnBuy\n"
+                                     "4.2 click PackBought\n"
+                                     "5.0 click OnOpen\n"
+                                     "7.0 click BackButtonPressed\n"
+                                     "8.5 click ItemsClicked\n"
+                                     "10.0 click ChangeItem 1\n"
+                                     "10.8 click OpenBuyPopup\n"
+                                     "11.6 click BuyWithSoul\n"
+                                     "12.5 click UpgradeButtonPressed\n"
+                                     "13.3 click UpgradeItem true\n"
+                                     "14.5 quit\n";
+  RunResult r =
+      RunGame({"--headless", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
+               (dir / "shop.txt").string(), "--dump", (dir / "dump.json").string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Row("packAmount0"), "int:0");
+  EXPECT_EQ(Row("itemPurchaseStateweaponsdagger1"), "int:1");
+  EXPECT_EQ(Row("equippedweapons"), "string:dagger1");
+  EXPECT_EQ(Row("itemLevelweaponsdagger1"), "int:2");
+  EXPECT_EQ(Row("souls"), "int:14000");  // 1000 for the dagger, 5000 for its second level
+  nlohmann::json dump = ReadJson(dir / "dump.json");
+  EXPECT_EQ(dump["scene"], 1);
+  EXPECT_GT(dump["jades"].get<int>(), 450);  // 50 for the pack, a few won from it
+  EXPECT_EQ(Row("jades"), "int:" + std::to_string(dump["jades"].get<int>()));
+}
+
 TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
   const std::string shot = (dir / "shot.png").string();
   RunResult r = RunGame({"--headless", "--seconds", "1.5", "--data-dir", (dir / "data").string(),
@@ -146,4 +186,36 @@ TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
+// A first run: Escape during the first tutorial prompt, then a player's taps on the pause menu's
+// toggles every half second for twenty seconds, then Resume. The taps must neither answer the
+// prompt nor let the fight run behind the menu, and Resume must bring back the waiting prompt
+// with nothing left over it; the game then plays on.
+TEST_F(ExecutableTest, ThePauseMenuOverATutorialPromptHoldsTheFightAndLetsItGoOn) {
+  std::string script = "0.5 click SurvivalClicked\n8 key escape\n";
+  for (int i = 0; i <= 40; ++i) {
+    const double t = 8.5 + 0.5 * i;
+    script += std::to_string(t) + " tap 0.635 0.628\n" + std::to_string(t) + " tap 0.365 0.628\n";
+  }
+  script += "32 click Close\n";
+  for (const bool playOn : {false, true}) {
+    SCOPED_TRACE(playOn ? "playing on" : "at the prompt");
+    const fs::path file = dir / (playOn ? "on.txt" : "prompt.txt");
+    std::ofstream(file) << script << (playOn ? "33 autoplay on\n50 quit\n" : "33 quit\n");
+    const fs::path data = dir / (playOn ? "data-on" : "data-prompt");
+    const fs::path dump = dir / (playOn ? "on.json" : "prompt.json");
+    RunResult r = RunGame({"--headless", "--seed", "7", "--language", "French", "--data-dir",
+                           data.string(), "--script", file.string(), "--dump", dump.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const nlohmann::json j = ReadJson(dump);
+    EXPECT_EQ(j["scene"], 2);
+    if (!playOn) {
+      EXPECT_EQ(j["score"], 0);
+      EXPECT_EQ(j["timeScale"], 0.0) << "the prompt waits again";
+      EXPECT_EQ(j["openPopups"], nlohmann::json::array({"HUD"}));
+    } else {
+      EXPECT_GT(j["score"].get<int>(), 0) << "the fight went on";
+      EXPECT_NE(j["timeScale"], 0.0);
+    }
+  }
+}
 }  // namespace

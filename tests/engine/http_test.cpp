@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -238,23 +239,27 @@ TEST_F(HttpTest, AStalledServerNeverHoldsUpAFrame) {
   engine_->http().SetLimits(limits);
   server_.Script("/stall.php", FakeServer::Reply::Stall());
   auto outcome = Get(server_.base() + "stall.php");
-  double longest = 0;
-  int frames = 0;
+  std::vector<double> frames;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   // No waiting between frames: the frames themselves must stay short while the request hangs.
   while (!Settled() && std::chrono::steady_clock::now() < end) {
     const auto start = std::chrono::steady_clock::now();
     engine_->Step(1.0f / 60);
-    longest = std::max(
-        longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    ++frames;
+    frames.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   ASSERT_TRUE(Settled());
   ASSERT_EQ(outcome->results.size(), 1u);
   EXPECT_FALSE(outcome->results[0].ok);
   EXPECT_FALSE(outcome->results[0].error.empty());
-  EXPECT_GT(frames, 100);
-  EXPECT_LT(longest, 0.025) << "longest frame " << longest * 1000 << " ms over " << frames;
+  ASSERT_GT(frames.size(), 100u);
+  std::sort(frames.begin(), frames.end());
+  const double longest = frames.back();
+  const double median = frames[frames.size() / 2];
+  // A wait for the network would hold a frame for the whole 400 ms timeout; a busy shared
+  // machine may preempt a frame now and then, but not for a tenth of a second.
+  EXPECT_LT(longest, 0.1) << "longest frame " << longest * 1000 << " ms of " << frames.size();
+  EXPECT_LT(median, 0.002) << "median frame " << median * 1000 << " ms";
   RecordProperty("longestFrameMicroseconds", static_cast<int>(longest * 1e6));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/utf8.h"
 #include "support/ui_fixture.h"
 
@@ -133,6 +135,42 @@ TEST_F(UiPointerTest, AButtonFiresOnReleaseOverItOnly) {
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"Hit"}));
   Tap({kAt.x + 101, kAt.y});  // just outside its 200 px width
   EXPECT_EQ(rec->calls.size(), 1u);
+}
+
+TEST_F(UiPointerTest, AResponsiveButtonUnderARestingMouseShowsItsHoverLook) {
+  auto& image = *button->gameObject().GetComponent<engine::UiImage>();
+  image.picture = "Graphics/UI/Button";
+  button->hoveredPicture = "Graphics/UI/ButtonHover";
+  button->hoveredColor = engine::Color{1, 0.9f, 0.8f, 1};
+  auto look = [&] {
+    button->ApplyLook();
+    return image.picture;
+  };
+  const struct {
+    const char* name;
+    std::optional<Vec2> mouse;
+    bool held, interactable, hovered;
+  } cases[] = {
+      {"resting over it", kAt, false, true, true},
+      {"resting beside it", Vec2{kAt.x + 150, kAt.y}, false, true, false},
+      {"gone from the window", std::nullopt, false, true, false},
+      {"held down: the pressed look instead", kAt, true, true, false},
+      {"not responding", kAt, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    button->interactable = c.interactable;
+    engine.input().SetHover(c.mouse);
+    if (c.held) engine.input().QueueTouchDown(1, kAt);
+    Frames(1);
+    EXPECT_EQ(button->hovered(), c.hovered);
+    EXPECT_EQ(look(), c.hovered ? "Graphics/UI/ButtonHover" : std::string("Graphics/UI/Button"));
+    EXPECT_EQ(image.stateTint == button->hoveredColor, c.hovered);
+    if (c.held) {
+      engine.input().QueueTouchUp(1, {1500, 900});
+      Frames(1);
+    }
+  }
 }
 
 TEST_F(UiPointerTest, WhatLiesAboveDecidesWhetherThePressGetsThrough) {

@@ -11,6 +11,7 @@
 #include "content/scenes/leaderboards_content.h"
 #include "content/ui/ui_kit.h"
 #include "engine/http.h"
+#include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "online/http_manager.h"
 #include "online/leaderboard_item.h"
@@ -20,6 +21,7 @@
 #include "progression/dresser.h"
 #include "support/fake_server.h"
 #include "support/game_fixture.h"
+#include "ui/screen_navigator.h"
 
 namespace game {
 namespace {
@@ -55,6 +57,11 @@ class LeaderboardsScreen : public ::testing::Test {
     engine::World::CreationBatch batch(game_.engine().world());
     auto& canvas = UiCanvas(game_.engine(), "LeaderboardsCanvas");
     panel_ = &BuildLeaderboardsContent(game_.engine(), canvas);
+    // As the screen's scene has it: Escape closes a dialog, or leaves through the panel.
+    auto& navigator = game_.engine().CreateObject("Navigator").AddComponent<ScreenNavigator>();
+    navigator.escapeGoesBack = true;
+    navigator.backTarget = panel_->gameObject().ref();
+    navigator.backMethod = "BackButtonPresssed";
   }
 
   LeaderboardItem& Row(int i) { return *panel_->leaderboardItems.at(static_cast<size_t>(i)).get(); }
@@ -367,6 +374,22 @@ TEST_F(LeaderboardsScreen, ScrollingStaysWithinTheShownLines) {
   EXPECT_FLOAT_EQ(GridY(), yRef + 268 * 2);
   panel_->ScrollLines(-10);
   EXPECT_FLOAT_EQ(GridY(), yRef - 268);
+}
+
+TEST_F(LeaderboardsScreen, EscapeClosesTheCardFirstThenLeavesTheScreen) {
+  std::vector<int> loads;
+  Seams().loadScene = [&loads](int n) { loads.push_back(n); };
+  game_.Step();
+  panel_->OnLoadComplete(Board(3));
+  Row(0).OnClickedFromLB();
+  auto& card = *Row(0).pop.get();
+  game_.engine().PressKey(engine::Key::Escape);
+  game_.Step();
+  EXPECT_FALSE(card.isOpen);
+  EXPECT_TRUE(loads.empty());
+  game_.engine().PressKey(engine::Key::Escape);
+  game_.Step();
+  EXPECT_EQ(loads, std::vector<int>{0});
 }
 
 }  // namespace

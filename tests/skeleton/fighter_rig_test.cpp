@@ -325,5 +325,66 @@ TEST(FighterRigTest, LoopsCloseAndNobodySinksIntoTheStreet) {
   }
 }
 
+// The box around everything the figure shows, or only the slot called `only`.
+struct Box {
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  float width() const { return right - left; }
+  float height() const { return top - bottom; }
+};
+Box Extent(const Skeleton& s, const std::string& only = "") {
+  Box box;
+  for (const Slot& slot : s.Slots()) {
+    const AttachmentData* a = slot.Attachment();
+    if (!a || slot.color.a <= 0 || (!only.empty() && slot.Name() != only)) continue;
+    const Bone& b = s.Bones()[static_cast<size_t>(slot.BoneIndex())];
+    for (Vec2 p : a->positions) {
+      const Vec2 w = b.LocalToWorld(p);
+      box.left = std::min(box.left, w.x);
+      box.right = std::max(box.right, w.x);
+      box.bottom = std::min(box.bottom, w.y);
+      box.top = std::max(box.top, w.y);
+    }
+  }
+  return box;
+}
+
+// Each kind reads at a glance by its shape alone (the street is dark and the blinker is drawn
+// as a shadow): the brute a head taller and far broader than the thug, the blinker tall and
+// thin. Measured through each kind's run, the pose the player sees them in.
+TEST(FighterRigTest, EachEnemyKindHasItsOwnSilhouette) {
+  struct Measure {
+    float height = 0, chest = 0;
+  };
+  auto measure = [](const char* rig, const std::string& run) {
+    Measure m;
+    const float end = Rig(rig)->FindAnimation(run)->duration;
+    for (int i = 0; i < 8; ++i) {
+      const Skeleton s = PoseAt(rig, run, end * static_cast<float>(i) / 8);
+      m.height += Extent(s).top / 8;
+      m.chest += Extent(s, "Torso").width() / 8;
+    }
+    return m;
+  };
+  const Measure thug = measure("Fighter", "BlinkerRun");  // thugs run the blinker's sprint
+  const Measure brute = measure("Brute", "BruteRun");
+  const Measure blinker = measure("Blinker", "BlinkerRun");
+  EXPECT_GT(brute.height, 1.12f * thug.height);
+  EXPECT_GT(brute.chest, 1.6f * thug.chest);
+  EXPECT_LT(blinker.chest, 0.85f * thug.chest);
+  EXPECT_GE(blinker.height, thug.height);
+}
+
+// A blocking brute makes room: the hero's strike stops at its reach (0.6 from the brute's
+// place, the least reach of any weapon), and the brute's guard must not reach into the hero.
+TEST(FighterRigTest, ABlockingBruteKeepsClearOfTheHero) {
+  constexpr float kReach = 0.6f;
+  const Skeleton hero = PoseAt("Fighter", "FistIdle0", 0);
+  const float heroFront = Extent(hero).right;  // the hero faces the brute from x = kReach
+  const float end = Rig("Brute")->FindAnimation("BruteBlock")->duration;
+  for (float t : {0.1f, 0.25f, end}) {
+    const float bruteFront = Extent(PoseAt("Brute", "BruteBlock", t)).right;
+    EXPECT_LT(bruteFront + heroFront, kReach) << "at " << t;
+  }
+}
 }  // namespace
 }  // namespace engine

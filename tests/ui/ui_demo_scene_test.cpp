@@ -1,6 +1,6 @@
 // The interface demo driven by taps, as a person would use it.
 
-#include "content/scenes/ui_demo_scene.h"
+#include "support/ui_demo_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "content/scenes/ui_demo_scene.h"
 #include "content/ui/ui_kit.h"
 #include "engine/draw_system.h"
 #include "engine/render_device.h"
 #include "engine/window.h"
 #include "support/temp_dir.h"
+#include "support/ui_demo_scene.h"
 #include "support/ui_fixture.h"
 
 namespace {

@@ -469,9 +469,11 @@ def runs():
     sprint = run_cycle("BlinkerRun", 0.5, 0.78, 0.38, 0.3,
                        dict(hip=(0.06, -0.1), spine=70, chest=72, neck=80, head=78),
                        bob=0.03, arm_u=-90, arm_amp=55, fore=85, lean=2)
-    heavy = run_cycle("BruteRun", 0.6, 0.84, 0.4, 0.22,
-                      dict(hip=(0.04, -0.13), spine=78, chest=80, neck=84, head=80),
-                      bob=0.045, arm_u=-85, arm_amp=38, fore=60, lean=3)
+    # The brute's own stance: hunched forward over a long heavy stride, head up, arms held
+    # out from the body.
+    heavy = run_cycle("BruteRun", 0.66, 0.95, 0.42, 0.2,
+                      dict(hip=(0.06, -0.16), spine=70, chest=72, neck=84, head=86),
+                      bob=0.05, arm_u=-72, arm_amp=30, fore=55, lean=3)
     return [sprint, heavy]
 
 
@@ -498,18 +500,21 @@ def enemy_moves():
 
     guard = P(FIST, spine=74, chest=76, neck=70, head=66, ru=58, rf=128, rh=140,
               lu=70, lf=136, lh=150, hip=(-0.12, -0.14), rfoot=(-0.34, A), lfoot=(0.12, A))
+    # The block steps back out of the hero's way: the hero stops at its reach from the brute,
+    # and a brute as broad as this one would otherwise stand inside it.
+    back = P(guard, hip=(-0.62, -0.14), rfoot=(-0.86, A), lfoot=(-0.42, A))
     block = Anim("BruteBlock")
     block.key(0.0, P(FIST, hip=(0.0, -0.1)), "easeOut")
-    block.key(0.08, P(guard, hip=(-0.18, -0.16), spine=70), "easeOut")
-    block.key(0.22, guard, "easeInOut")
-    block.key(0.36, P(guard, hip=(-0.12, -0.15), spine=73), "easeInOut")
-    block.key(0.5, guard)
+    block.key(0.08, P(back, hip=(-0.68, -0.16), spine=70), "easeOut")
+    block.key(0.22, back, "easeInOut")
+    block.key(0.36, P(back, hip=(-0.64, -0.15), spine=73), "easeInOut")
+    block.key(0.5, back)
     out.append(block)
 
     up = P(FIST, ru=112, rf=150, rh=160, lu=120, lf=158, lh=166, spine=100, chest=104,
            head=96, hip=(-0.06, -0.04))
     smash = Anim("BruteHit")
-    smash.key(0.0, P(FIST, hip=(0.0, -0.1)), "easeOut")
+    smash.key(0.0, P(FIST, hip=(-0.3, -0.1)), "easeOut")
     smash.key(0.11, up, "easeIn")
     smash.key(0.19, P(FIST, ru=-22, rf=-44, rh=-50, lu=-12, lf=-36, lh=-44, spine=58, chest=58,
                       head=66, hip=(0.16, -0.2), lfoot=(0.4, A)), "easeOut")
@@ -518,14 +523,15 @@ def enemy_moves():
     smash.key(0.7, P(FIST, hip=(0.1, -0.12), lfoot=(0.34, A)))
     out.append(smash)
 
+    # Struck only after its block, so it reels from where the block stepped back to.
     fall = reel("BruteGotHit", [
-        (0.0, FIST, "easeOut"),
-        (0.08, P(FIST, hip=(-0.16, -0.08), spine=104, chest=110, neck=120, head=132,
-                 ru=40, rf=90, lu=100, lf=140), "easeOut"),
-        (0.3, P(FIST, hip=(-0.34, -0.16), spine=96, chest=98, head=100, ru=-120, rf=-100,
-                lu=-60, lf=-40, rfoot=(-0.5, A), lfoot=(-0.1, A)), "easeInOut"),
-        (0.52, P(KNEEL, hipat=(-0.36, 0.52)), "easeIn"),
-        (0.86, P(LIE_FRONT, hipat=(-0.3, 0.2)), "easeOut"),
+        (0.0, P(FIST, hip=(-0.62, -0.12), rfoot=(-0.86, A), lfoot=(-0.42, A)), "easeOut"),
+        (0.08, P(FIST, hip=(-0.78, -0.08), spine=104, chest=110, neck=120, head=132,
+                 ru=40, rf=90, lu=100, lf=140, rfoot=(-0.86, A), lfoot=(-0.42, A)), "easeOut"),
+        (0.3, P(FIST, hip=(-0.96, -0.16), spine=96, chest=98, head=100, ru=-120, rf=-100,
+                lu=-60, lf=-40, rfoot=(-1.12, A), lfoot=(-0.72, A)), "easeInOut"),
+        (0.52, P(KNEEL, hipat=(-0.98, 0.52)), "easeIn"),
+        (0.86, P(LIE_FRONT, hipat=(-0.92, 0.2)), "easeOut"),
     ], end=1.0)
     out.append(fall)
 

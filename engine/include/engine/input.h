@@ -2,6 +2,7 @@
 // The touch list as the game reads it, in design pixels with the origin at the lower left and y
 // growing upwards. Mouse presses, touches, scripted taps and the arrow keys all arrive here.
 
+#include <optional>
 #include <vector>
 
 #include "engine/math.h"
@@ -27,6 +28,9 @@ class Input {
   bool PointerHeld() const { return primary_ >= 0; }
   Vec2 PointerPosition() const { return pointerPosition_; }
   bool KeyDown(Key key) const { return keysDown_[static_cast<int>(key)]; }
+  // Where the mouse rests while no button is held; none on a touch screen, headless, or once
+  // the mouse has left the window.
+  const std::optional<Vec2>& HoverPosition() const { return hover_; }
 
   // ---- what the platform and the drivers feed (applied at the next BeginFrame) ---------------
   void QueueTouchDown(int fingerId, Vec2 position);
@@ -35,6 +39,7 @@ class Input {
   void QueueKey(Key key);
   // A tap: down now, up one frame later.
   void QueueTap(Vec2 position);
+  void SetHover(std::optional<Vec2> position) { hover_ = position; }
 
   // Turns the queued events into this frame's touch list.
   void BeginFrame();
@@ -54,6 +59,7 @@ class Input {
   bool pointerDown_ = false;
   bool pointerUp_ = false;
   Vec2 pointerPosition_;
+  std::optional<Vec2> hover_;
   bool keysDown_[static_cast<int>(Key::Count)] = {};
 };
 

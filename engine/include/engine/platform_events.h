@@ -25,6 +25,7 @@ enum class PlatformEventType {
   FocusGained,  // the app goes on
   Quit,         // the window was closed
   TextInput,    // text typed while text input is on (Window::StartTextInput)
+  Hover,        // the mouse moved with no button held (position), or left the window
 };
 
 struct PlatformEvent {
@@ -38,6 +39,8 @@ struct PlatformEvent {
   bool repeat = false;  // held key's auto-repeat
   // TextInput: UTF-8
   std::string text;
+  // Hover: false when the mouse left the window
+  bool inside = true;
 
   static PlatformEvent Touch(int id, TouchPhase phase, Vec2 position) {
     PlatformEvent e;
@@ -52,6 +55,13 @@ struct PlatformEvent {
     e.type = PlatformEventType::KeyDown;
     e.key = key;
     e.repeat = repeat;
+    return e;
+  }
+  static PlatformEvent Hover(Vec2 position, bool inside = true) {
+    PlatformEvent e;
+    e.type = PlatformEventType::Hover;
+    e.position = position;
+    e.inside = inside;
     return e;
   }
   static PlatformEvent Of(PlatformEventType type) {

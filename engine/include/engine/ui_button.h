@@ -37,6 +37,9 @@ class Button : public Component {
   Color normalColor = Color::White();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.5f, 0.5f, 0.5f, 0.55f};
+  // The look while the mouse rests over a button that responds (white: no change).
+  Color hoveredColor = Color::White();
+  std::string hoveredPicture;
   // Pictures swapped onto a UiImage target while held / disabled; empty keeps its own.
   std::string pressedPicture;
   std::string disabledPicture;
@@ -47,6 +50,8 @@ class Button : public Component {
   bool IsInteractable() const;
   // Held down by the pointer that pressed it, while it is still over it.
   bool pressed() const { return pressed_; }
+  // The mouse rests over it (no button held) and it responds.
+  bool hovered() const { return hovered_; }
 
   // Runs the click: the interface click sound hook, then every handler in order. Used by the
   // pointer and by the headless driver's click lookup; it does not check interactability.
@@ -69,6 +74,7 @@ class Button : public Component {
  private:
   friend class UiSystem;
   bool pressed_ = false;
+  bool hovered_ = false;
   std::string ownPicture_;
 };
 

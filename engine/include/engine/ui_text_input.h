@@ -1,8 +1,9 @@
 #pragma once
 // A one-line text entry (the player's name). A press on its rectangle focuses it and starts the
-// platform's text input (through UiSystem's text-input hook); a press elsewhere ends it. Typed text arrives through UiSystem's
-// text-input calls, fed by the window layer's events. While focused, the draw pass draws a
-// blinking caret after the text (on real time, so it blinks in a paused game too).
+// platform's text input (through UiSystem's text-input hook); a press elsewhere ends it. Typed text
+// arrives through UiSystem's text-input calls, fed by the window layer's events. While focused, the
+// draw pass draws a blinking caret after the text (on real time, so it blinks in a paused game
+// too).
 
 #include <string>
 

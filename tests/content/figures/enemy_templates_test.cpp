@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/npc.h"
 #include "combat/npc_manager.h"
 #include "content/figures/enemy_templates.h"
 #include "engine/game_object.h"
+#include "engine/world_draw.h"
 #include "skeleton/skeleton_component.h"
 #include "tests/support/combat_fixture.h"
 
@@ -61,5 +64,31 @@ TEST_F(EnemyTemplatesTest, AWaveOfEveryKindRunsOnTheShippedFigures) {
   EXPECT_TRUE(blinker->hitEffect->activeSelf());
 }
 
+// The blinker's tint makes it a shadow; a glow of its green behind it keeps it readable on a
+// dark street, moves with it and goes out as it dies (the corpse's own fade is the tint's).
+TEST_F(EnemyTemplatesTest, TheBlinkerGlowsUntilItDies) {
+  FinishedTutorialProfile();
+  BuildStreet();
+  hero_->survivesBlows = true;
+  InstallEnemyTemplates(*director_);
+  director_->SpawnNewWave("00000000000000000031 | 00000000000000000000");
+  Step(5);
+  Npc* blinker = nullptr;
+  Npc* thug = nullptr;
+  for (const auto& npc : director_->npcs[0]) (npc->isBlinker ? blinker : thug) = npc.get();
+  ASSERT_NE(blinker, nullptr);
+  ASSERT_NE(thug, nullptr);
+  EXPECT_EQ(thug->hip->FindChild("Glow"), nullptr) << "only the blinker glows";
+  engine::GameObject* glow = blinker->hip->FindChild("Glow");
+  ASSERT_NE(glow, nullptr);
+  auto* sprite = glow->GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_GT(sprite->color.a, 0.5f);
+  EXPECT_GT(sprite->color.g, sprite->color.r) << "the tint's green";
+  EXPECT_LT(std::fabs(glow->transform().position().x - blinker->transform().position().x), 0.6f);
+  blinker->Die();
+  Step(20);
+  EXPECT_LE(sprite->color.a, 0.0f);
+}
 }  // namespace
 }  // namespace game::testing

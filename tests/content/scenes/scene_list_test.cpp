@@ -55,7 +55,7 @@ TEST_F(SceneListTest, AchievementBannerSurvivesSceneLoadsAndClosesByItself) {
   EXPECT_FALSE(banner->isOpen);
 }
 
-TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
+TEST_F(SceneListTest, PlayOnTheMainMenuStartsARunBehindTheLoader) {
   game.Step(2);
   ASSERT_TRUE(engine::UiSystem::ClickByHandler(game.engine(), "SurvivalClicked"));
   game.StepSeconds(0.5);
@@ -66,19 +66,23 @@ TEST_F(SceneListTest, PlayOnTheFirstScreenStartsARunAndShowsTheWallet) {
 
 namespace {
 
-TEST_F(SceneListTest, ScreensStillToComeNeverLeaveThePlayerOnAnEmptyScreen) {
+TEST_F(SceneListTest, EveryScreenAroundTheMenuHasAWayBackAndTheWalletWhereItFits) {
   game.Step(2);
-  for (int position : {2, 6}) {
+  for (int position : {2, 4, 5, 6}) {
     SCOPED_TRACE(position);
     game.engine().LoadScene(position);
     game.Step(2);
-    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "SurvivalClicked"), nullptr)
-        << "a way into a run is on screen";
+    // The packs and leaderboards screens lead back through their own panels.
+    EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), position == 5   ? "BackButtonPressed"
+                                                             : position == 6 ? "BackButtonPresssed"
+                                                                             : "BackToMainMenu"),
+              nullptr);
+    engine::GameObject* canvas = game.engine().world().FindObject("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    if (position == 6) continue;  // the board fills the leaderboards screen
+    EXPECT_NE(canvas->FindChild("Souls"), nullptr);
+    EXPECT_NE(canvas->FindChild("Jades"), nullptr);
   }
-  // The packs screen leads back to the first screen.
-  game.engine().LoadScene(5);
-  game.Step(2);
-  EXPECT_NE(engine::UiSystem::FindByHandler(game.engine(), "BackButtonPressed"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "content/scenes/ui_demo_scene.h"
+#include "support/ui_demo_scene.h"
 
 #include "content/ui/ui_kit.h"
 #include "foundation/economy_manager.h"
@@ -39,11 +39,8 @@ class UiDemoAnnouncer : public engine::Component {
       l->gameObject().SetActive(true);
     }
   }
-  // Until the main menu exists this screen is where a run starts.
-  void SurvivalClicked() { RequestSceneLoad(2); }
   bool CallMethod(std::string_view name, const std::any& arg) override {
     static const engine::MethodTable<UiDemoAnnouncer> table(
-        engine::Method("SurvivalClicked", &UiDemoAnnouncer::SurvivalClicked),
         engine::Method("ShowAchievement", &UiDemoAnnouncer::ShowAchievement),
         engine::Method("HideAchievement", &UiDemoAnnouncer::HideAchievement),
         engine::Method("ShowLoading", &UiDemoAnnouncer::ShowLoading));
@@ -87,9 +84,6 @@ void BuildUiDemoScene(engine::Engine& engine) {
                                 "Graphics/Menu/Jade", "0");
   UiLabel(canvas, "Heading", UiPlace::At({0.5f, 1}, {0, -230}, {1400, 170}), "SOUL STREET",
           UiTextLook::Title);
-  UiLabel(canvas, "Hint", UiPlace::At({0.5f, 1}, {0, -340}, {1400, 60}),
-          "Tap Play to take the street; the other buttons show the interface at work.",
-          UiTextLook::Caption);
 
   // Popups go in a layer of their own after the screen's content, so they draw over it and
   // take the pointer first, whatever order they are built in.
@@ -117,8 +111,6 @@ void BuildUiDemoScene(engine::Engine& engine) {
            "Achievement", director, "ShowAchievement");
   UiButton(screen, "LoadingButton", UiPlace::At({0.5f, 0.5f}, {480, 80}, {420, 128}), "Waiting",
            director, "ShowLoading");
-  UiButton(screen, "PlayButton", UiPlace::At({0.5f, 0.5f}, {0, -120}, {560, 150}), "Play", director,
-           "SurvivalClicked");
 
   announcer.banner = &UiAchievementPopup(engine, &director);
   announcer.loading = &UiLoadingIndicator(screen, "LoadingObject",
