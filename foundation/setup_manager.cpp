@@ -477,11 +477,15 @@ void SetupManager::OnStart() {
     return;
   }
   if (prefs.GetBool("hasCompensated", false)) return;
-  prefs.SetBool("hasCompensated", true);
-  if (s.showCompensation)
-    s.showCompensation();
-  else
-    EconomyManager::GetInstance()->GainJade(kCompensationJades);
+  // Marked done and credited in one commit: a game killed in between neither loses the jades
+  // nor pays them twice.
+  prefs.Atomically([&] {
+    prefs.SetBool("hasCompensated", true);
+    if (s.showCompensation)
+      s.showCompensation();
+    else
+      EconomyManager::GetInstance()->GainJade(kCompensationJades);
+  });
 }
 
 }  // namespace game
