@@ -51,6 +51,19 @@ std::string StartupError(engine::Engine&) {
   return game::SetupManager::S().startupError;
 }
 
+void BindFullscreen(engine::Engine&, std::function<void(bool on)> set) {
+  game::SetupManager::Statics& s = game::SetupManager::S();
+  s.setFullscreen = std::move(set);
+  if (s.fullscreen && s.setFullscreen) s.setFullscreen(true);
+}
+
+void FullscreenChanged(engine::Engine& e, bool on) {
+  game::SetupManager::Statics& s = game::SetupManager::S();
+  if (s.fullscreen == on) return;
+  s.fullscreen = on;
+  e.prefs().SetInt("fullscreen", on ? 1 : 0);
+}
+
 bool ClickButton(engine::Engine& e, const std::string& method, const std::string* argument) {
   return engine::UiSystem::ClickByHandler(
       e, method, argument ? std::optional<std::string_view>(*argument) : std::nullopt);

@@ -2,6 +2,7 @@
 // Where the executable meets the game: the dump written at exit, the startup error that stops
 // it, the button lookup of scripted clicks, drawing a frame and typed text.
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,11 @@ bool ClickButton(engine::Engine& engine, const std::string& method, const std::s
 
 // Draws the current frame of every shown drawable (between BeginFrame and EndFrame).
 void DrawScene(engine::Engine& engine, engine::RenderDevice& device);
+// Gives the game's full-screen option the window: `set` is called when the player changes it,
+// and at once when the saved choice is full screen.
+void BindFullscreen(engine::Engine& engine, std::function<void(bool on)> set);
+// The window went full screen or back by itself (F11): the saved choice follows it.
+void FullscreenChanged(engine::Engine& engine, bool on);
 // Hands text typed in the window to the focused text field.
 void TypeText(engine::Engine& engine, const std::string& utf8);
 

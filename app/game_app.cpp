@@ -202,6 +202,7 @@ bool GameApp::OpenDisplay(bool offscreen) {
     engine::Window* w = window_.get();
     engine::UiSystem::SetTextInputHook(
         *engine_, [w](bool on) { on ? w->StartTextInput() : w->StopTextInput(); });
+    BindFullscreen(*engine_, [w](bool on) { w->SetFullscreen(on); });
   }
   return device_ != nullptr;
 }
@@ -225,6 +226,9 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
         if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
         if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
+        // The window has already toggled itself; the saved choice follows.
+        if (ev.key == engine::PlatformKey::F11 && window_)
+          FullscreenChanged(*engine_, window_->IsFullscreen());
         break;
       case engine::PlatformEventType::FocusLost:
         engine_->SetAppPaused(true);

@@ -389,7 +389,14 @@ void CharacterController::OnAnimationEvent(engine::TrackEntry&, const engine::Ev
   engine::Engine& e = engine();
   if (name == "lightningStrike") {
     if (moment) {
-      if (engine::GameObject* effect = lightningEffect.get()) effect->SetActive(true);
+      if (engine::GameObject* effect = lightningEffect.get()) {
+        // The bolts are drawn fully opaque; reduced flashes dims them (read at every strike, so
+        // a change in the pause menu holds for the next one).
+        std::vector<engine::SpriteRenderer*> bolts;
+        effect->GetComponentsInChildren(bolts);
+        for (engine::SpriteRenderer* bolt : bolts) bolt->color.a = SetupManager::FlashStrength();
+        effect->SetActive(true);
+      }
       if (NpcManager* manager = NpcManager::instance()) manager->StructLightning(head.get());
       Shake(0);
       if (!timeSlowed) FadeManager::GetInstance()->FadeOut(0.5f);
@@ -511,7 +518,11 @@ void CharacterController::PlayIdle() {
 }
 
 void CharacterController::Shake(int preset) {
-  if (engine::Camera* camera = cameraShaker.get()) camera->Shake(preset);
+  engine::Camera* camera = cameraShaker.get();
+  if (!camera) return;
+  // The saved choice is read at every shake, so a change in the pause menu holds at once.
+  camera->shakeStrength = SetupManager::ShakeStrength();
+  if (camera->shakeStrength > 0) camera->Shake(preset);
 }
 
 void CharacterController::Mirror(bool mirrored) {

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/world_draw.h"
+#include "foundation/setup_manager.h"
 
 namespace game {
 
@@ -50,7 +51,8 @@ void FadeManager::OnDestroyed() {
 void FadeManager::FadeIn(float fadeDuration, float targetAlpha) {
   state = States::FadingIn;
   duration = fadeDuration;
-  maxAlpha = targetAlpha;
+  // Reduced flashes: the tint darkens the picture less.
+  maxAlpha = targetAlpha * SetupManager::FlashStrength();
   // A fade without length (or towards no opacity) has nothing to run: it is at its end now.
   if (duration * maxAlpha <= 0) {
     SetAlpha(maxAlpha);

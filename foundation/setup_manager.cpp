@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/json_document.h"
+#include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/translator.h"
 
@@ -308,6 +309,52 @@ void SetupManager::ToggleRangeMarkers() {
   engine::Engine::Current().prefs().SetInt("rangeMarkers", s.isRangeMarkersOn ? 1 : 0);
 }
 
+void SetupManager::CycleScreenShake() {
+  Statics& s = S();
+  s.screenShake = s.screenShake <= 0 ? 2 : s.screenShake - 1;
+  engine::Engine::Current().prefs().SetInt("screenShake", s.screenShake);
+}
+
+void SetupManager::ToggleReducedFlashes() {
+  Statics& s = S();
+  s.reducedFlashes = !s.reducedFlashes;
+  engine::Engine::Current().prefs().SetInt("reducedFlashes", s.reducedFlashes ? 1 : 0);
+}
+
+void SetupManager::CycleUiScale() {
+  Statics& s = S();
+  // The next size above the current one; a saved size off the list goes to the first.
+  int next = kUiScales[0];
+  for (int v : kUiScales)
+    if (v > s.uiScale) {
+      next = v;
+      break;
+    }
+  s.uiScale = next;
+  engine::Engine::Current().prefs().SetInt("uiScale", s.uiScale);
+  ApplyUiScale();
+}
+
+void SetupManager::ToggleFullscreen() {
+  Statics& s = S();
+  s.fullscreen = !s.fullscreen;
+  engine::Engine::Current().prefs().SetInt("fullscreen", s.fullscreen ? 1 : 0);
+  if (s.setFullscreen) s.setFullscreen(s.fullscreen);
+}
+
+void SetupManager::ApplyUiScale() {
+  engine::UiSystem::SetScale(engine::Engine::Current(), static_cast<float>(S().uiScale) / 100);
+}
+
+float SetupManager::ShakeStrength() {
+  const int shake = S().screenShake;
+  return shake >= 2 ? 1.0f : shake == 1 ? 0.4f : 0.0f;
+}
+
+float SetupManager::FlashStrength() {
+  return S().reducedFlashes ? 0.4f : 1.0f;
+}
+
 void SetupManager::ChangeBackground() {
   Statics& s = S();
   s.backgroundId += 1;
@@ -424,6 +471,11 @@ bool SetupManager::Startup() {
   s.tutorial3ReplayState = prefs.GetInt("tutorial3ReplayState", 0);
   s.isBloodRed = prefs.GetInt("bloodRed", 1) == 1;
   s.isRangeMarkersOn = prefs.GetInt("rangeMarkers", 1) == 1;
+  s.screenShake = ReadBounded(e, "screenShake", 2, 0, 2);
+  s.reducedFlashes = prefs.GetInt("reducedFlashes", 0) == 1;
+  s.uiScale = ReadBounded(e, "uiScale", 100, 50, 200);
+  s.fullscreen = prefs.GetInt("fullscreen", 0) == 1;
+  ApplyUiScale();
   s.mastery = ReadBounded(e, "mastery", 0, -kMasteryLimit, kMasteryLimit);
   s.backgroundId = e.random().Range(0, 3);
   s.items.clear();

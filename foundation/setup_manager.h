@@ -254,6 +254,12 @@ class SetupManager : public engine::Component {
     engine::Color bgColor{0, 0, 0, 1};
     bool isBloodRed = false;
     bool isRangeMarkersOn = false;
+    // Comfort options: the screen shake (2 full, 1 reduced, 0 off), the special moves' tint and
+    // the lightning's glow dimmed, the size of the interface in percent, and a full screen.
+    int screenShake = 2;
+    bool reducedFlashes = false;
+    int uiScale = 100;
+    bool fullscreen = false;
     bool tutorial1Played = false;
     bool tutorial2Played = false;
     bool tutorial3Played = false;
@@ -284,6 +290,9 @@ class SetupManager : public engine::Component {
     // and opens it. False when no popup can show it now (none in the scene, or one already
     // showing), and then nothing was granted. Unbound: no reward is shown; they stay pending.
     std::function<bool(bool isDaily, int type, int amount)> showReward;
+    // Seam to the window: asked to go full screen or back. Unbound (headless): the choice is
+    // only saved.
+    std::function<void(bool on)> setFullscreen;
   };
   static Statics& S();
 
@@ -302,6 +311,20 @@ class SetupManager : public engine::Component {
   static void ToggleBlood();
   static void ToggleRangeMarkers();
   static void ChangeBackground();
+
+  // The comfort options, each saved at once. The shake goes full, reduced, off and round again;
+  // the interface size goes through kUiScales.
+  static constexpr int kUiScales[] = {100, 115, 130};
+  static void CycleScreenShake();
+  static void ToggleReducedFlashes();
+  static void CycleUiScale();
+  static void ToggleFullscreen();
+  // Puts the saved interface size into the engine (startup and every change).
+  static void ApplyUiScale();
+  // How far the camera swings for the saved shake choice (1, 0.4 or 0).
+  static float ShakeStrength();
+  // What the tint and the lightning's opacity are multiplied by (1, or 0.4 with reduced flashes).
+  static float FlashStrength();
 
   // Player data that follows the server (online/player_data.cpp).
   // After every run, with the wave director's wave count: a run that got few waves beyond the

@@ -43,6 +43,7 @@ void SettingsMenu::Open() {
   updateMusic();
   updateRangeMarkers();
   updateBlood();
+  updateComfort();
 }
 
 void SettingsMenu::Close() {
@@ -73,6 +74,26 @@ void SettingsMenu::toggleBlood() {
   updateBlood();
 }
 
+void SettingsMenu::cycleScreenShake() {
+  SetupManager::CycleScreenShake();
+  updateComfort();
+}
+
+void SettingsMenu::toggleReducedFlashes() {
+  SetupManager::ToggleReducedFlashes();
+  updateComfort();
+}
+
+void SettingsMenu::cycleUiScale() {
+  SetupManager::CycleUiScale();
+  updateComfort();
+}
+
+void SettingsMenu::toggleFullscreen() {
+  SetupManager::ToggleFullscreen();
+  updateComfort();
+}
+
 void SettingsMenu::RestorePurchases() {
   RequestPurchaseRestore();
 }
@@ -95,6 +116,20 @@ void SettingsMenu::updateBlood() {
   SetLabel(blood, "realisticBlood", SetupManager::S().isBloodRed);
 }
 
+void SettingsMenu::updateComfort() {
+  const SetupManager::Statics& s = SetupManager::S();
+  if (engine::Text* text = screenShake.get()) {
+    const char* level = s.screenShake >= 2   ? "shakeFull"
+                        : s.screenShake == 1 ? "shakeReduced"
+                                             : "off";
+    text->text = Translator::TranslateText("screenShake") + " " + Translator::TranslateText(level);
+  }
+  SetLabel(reducedFlashes, "reducedFlashes", s.reducedFlashes);
+  if (engine::Text* text = uiScale.get())
+    text->text = Translator::TranslateText("uiScale") + " " + std::to_string(s.uiScale) + "%";
+  SetLabel(fullscreen, "fullscreen", s.fullscreen);
+}
+
 bool SettingsMenu::CallMethod(std::string_view name, const std::any& arg) {
   static const engine::MethodTable<SettingsMenu> table(
       engine::Method("Open", &SettingsMenu::Open), engine::Method("Close", &SettingsMenu::Close),
@@ -102,6 +137,10 @@ bool SettingsMenu::CallMethod(std::string_view name, const std::any& arg) {
       engine::Method("toggleMusic", &SettingsMenu::toggleMusic),
       engine::Method("toggleRangeMarkers", &SettingsMenu::toggleRangeMarkers),
       engine::Method("toggleBlood", &SettingsMenu::toggleBlood),
+      engine::Method("cycleScreenShake", &SettingsMenu::cycleScreenShake),
+      engine::Method("toggleReducedFlashes", &SettingsMenu::toggleReducedFlashes),
+      engine::Method("cycleUiScale", &SettingsMenu::cycleUiScale),
+      engine::Method("toggleFullscreen", &SettingsMenu::toggleFullscreen),
       engine::Method("RestorePurchases", &SettingsMenu::RestorePurchases));
   return table.Call(*this, name, arg) || PopUp::CallMethod(name, arg);
 }

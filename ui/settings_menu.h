@@ -1,8 +1,9 @@
 #pragma once
 // The settings popup. It pauses the game while it is open (time scale 0, no taps reach the
 // fight) and toggles sound, music, the range markers and realistic blood, each with a label that
-// says "on" or "off". In a run it is the pause menu; its resume button closes it and its leave
-// button is bound to the run's way back to the main menu.
+// says "on" or "off", and the comfort options: the screen shake (full, reduced, off), reduced
+// flashes, the interface size and the full screen. In a run it is the pause menu; its resume button
+// closes it and its leave button is bound to the run's way back to the main menu.
 
 #include <any>
 #include <string_view>
@@ -19,6 +20,11 @@ class SettingsMenu : public PopUp {
   engine::Ref<engine::Text> music;
   engine::Ref<engine::Text> rangeMarkers;
   engine::Ref<engine::Text> blood;
+  // The comfort option labels (scene content).
+  engine::Ref<engine::Text> screenShake;
+  engine::Ref<engine::Text> reducedFlashes;
+  engine::Ref<engine::Text> uiScale;
+  engine::Ref<engine::Text> fullscreen;
 
   // Opens the popup, hides the input reader, stops time and refreshes the labels.
   void Open() override;
@@ -32,6 +38,10 @@ class SettingsMenu : public PopUp {
   void toggleMusic();
   void toggleRangeMarkers();
   void toggleBlood();
+  void cycleScreenShake();
+  void toggleReducedFlashes();
+  void cycleUiScale();
+  void toggleFullscreen();
   // Asks the store to restore earlier purchases.
   void RestorePurchases();
 
@@ -39,6 +49,7 @@ class SettingsMenu : public PopUp {
   void updateMusic();
   void updateRangeMarkers();
   void updateBlood();
+  void updateComfort();
 
   bool CallMethod(std::string_view name, const std::any& arg) override;
 

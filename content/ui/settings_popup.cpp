@@ -20,7 +20,7 @@ engine::Text& LabelOf(engine::Button& button) {
 
 SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObject* leaveTarget) {
   UiPopupLook look;
-  look.size = {1100, 860};
+  look.size = {1100, 1040};
   look.title = std::move(title);
   SettingsMenu& menu = UiPopup<SettingsMenu>(parent, "SettingsMenu", look);
   GameObject& root = menu.gameObject();
@@ -32,13 +32,17 @@ SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObje
     engine::Ref<engine::Text> SettingsMenu::*label;
     Vec2 at;
   };
-  const Toggle toggles[4] = {
-      {"Sound", "toggleSound", &SettingsMenu::sound, {-260, 560}},
-      {"Music", "toggleMusic", &SettingsMenu::music, {260, 560}},
-      {"RangeMarkers", "toggleRangeMarkers", &SettingsMenu::rangeMarkers, {-260, 420}},
-      {"Blood", "toggleBlood", &SettingsMenu::blood, {260, 420}}};
+  const Toggle toggles[] = {
+      {"Sound", "toggleSound", &SettingsMenu::sound, {-260, 790}},
+      {"Music", "toggleMusic", &SettingsMenu::music, {260, 790}},
+      {"RangeMarkers", "toggleRangeMarkers", &SettingsMenu::rangeMarkers, {-260, 668}},
+      {"Blood", "toggleBlood", &SettingsMenu::blood, {260, 668}},
+      {"ScreenShake", "cycleScreenShake", &SettingsMenu::screenShake, {-260, 546}},
+      {"ReducedFlashes", "toggleReducedFlashes", &SettingsMenu::reducedFlashes, {260, 546}},
+      {"UiScale", "cycleUiScale", &SettingsMenu::uiScale, {-260, 424}},
+      {"Fullscreen", "toggleFullscreen", &SettingsMenu::fullscreen, {260, 424}}};
   for (const Toggle& t : toggles) {
-    engine::Button& b = UiButton(frame, t.name, {{0.5f, 0}, t.at, {480, 112}}, "", root, t.method);
+    engine::Button& b = UiButton(frame, t.name, {{0.5f, 0}, t.at, {480, 104}}, "", root, t.method);
     menu.*(t.label) = &LabelOf(b);
   }
   UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}}, Translator::TranslateText("resume"),

@@ -249,13 +249,14 @@ bool Camera::shaking() const {
 }
 
 Vec2 Camera::ShakeOffset() const {
-  if (!shaking()) return {};
+  if (!shaking() || shakeStrength <= 0) return {};
   const ShakePreset& p = shakePresets[shakePreset_];
   const float t = static_cast<float>(Now() - shakeStart_);
   const float fade = p.duration > 0 ? 1 - t / p.duration : 0;
   const float phase = 2 * kPi * p.frequency * t;
   // Two swings at unrelated rates, so the shake does not look like a straight line.
-  return Vec2{std::sin(phase), std::sin(phase * 1.37f + 1.1f) * 0.6f} * (p.amplitude * fade);
+  return Vec2{std::sin(phase), std::sin(phase * 1.37f + 1.1f) * 0.6f} *
+         (p.amplitude * shakeStrength * fade);
 }
 
 Affine2 Camera::WorldToScreenMatrix() const {

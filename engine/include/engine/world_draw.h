@@ -32,6 +32,8 @@ class Camera : public Component {
   std::vector<ShakePreset> shakePresets{{0.18f, 28, 0.25f}, {0.06f, 18, 0.15f}};
   // Shakes on game time by default, so they stop with the game.
   bool useUnscaledTime = false;
+  // Scales every shake's swing: 1 as the presets say, 0 keeps the camera still.
+  float shakeStrength = 1;
 
   // Starts preset `preset` (a shake under way is replaced). An unknown number is logged.
   void Shake(int preset);
