@@ -21,24 +21,32 @@ namespace {
 
 using test::Kind;
 
-// The biggest swing of the camera while the hero lands three blows in a row.
+// The biggest swing of the camera through a lightning bolt and then two whiffs in a row.
 float BiggestSwingDuringACombo(std::optional<int> savedShake) {
   test::Street street;
   if (savedShake) street.game.prefs().SetInt("screenShake", *savedShake);
   street.Build();
+  test::Street::Equip("fist2");
   street.Start();
   engine::Camera& camera = *street.hero->cameraShaker;
   float biggest = 0;
-  for (int blow = 0; blow < 3; ++blow) {
-    // Held still within striking distance, so each tap lands.
-    street.Place(Kind::Thug, 1, street.HeroX() + 1.5f, 0.0f).Stop();
-    street.Tap(1);
-    for (int i = 0; i < 30; ++i) {
+  auto watch = [&] {
+    for (int i = 0; i < 40; ++i) {
       street.game.Step();
       biggest = std::max(biggest, camera.ShakeOffset().Length());
     }
+  };
+  street.hero->lightningProcTime = -1;
+  street.Tap(1);
+  street.game.Step(2);
+  street.AnimationEvent("lightningStrike", 1);
+  watch();
+  street.AnimationEvent("lightningStrike", 2);
+  street.hero->lightningProcTime = 1e6f;
+  for (int side : {1, -1}) {
+    street.Tap(side);  // nobody in reach: a whiff
+    watch();
   }
-  EXPECT_EQ(street.results->kills.size(), 3u) << "the three blows land";
   return biggest;
 }
 
