@@ -1,5 +1,10 @@
 #include "ui/pop_up.h"
 
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/ui_rect.h"
+#include "engine/ui_system.h"
 #include "foundation/input_gate.h"
 
 namespace game {
@@ -11,8 +16,26 @@ void PopUp::Open() {
     group->interactable = true;
   }
   isOpen = true;
+  FitFrameToScreen();
   if (blocksFightInput) InputGate::Hold(*this);
   if (auto* source = audioSource.get()) source->SetClip(openClip);
+}
+
+void PopUp::FitFrameToScreen() {
+  engine::GameObject* frame = gameObject().FindChild("Frame");
+  auto* rect = frame ? frame->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || rect->anchorMin != engine::Vec2{0.5f, 0.5f} ||
+      rect->anchorMax != engine::Vec2{0.5f, 0.5f} || rect->size.x <= 0 || rect->size.y <= 0)
+    return;
+  const float scale = engine::UiSystem::Scale(engine());
+  constexpr float kMargin = 16;
+  const float roomX = static_cast<float>(engine().screen().width) / scale - 2 * kMargin;
+  const float roomY = static_cast<float>(engine().screen().height) / scale - 2 * kMargin;
+  const float fit = std::min({1.0f, roomX / rect->size.x, roomY / rect->size.y});
+  engine::Vec3& s = frame->transform().localScale;
+  // A frame that fits keeps whatever scale its scene gave it.
+  if (fit < 1 || fitted_) s = {fit, fit, s.z};
+  fitted_ = fit < 1;
 }
 
 void PopUp::Close() {

@@ -54,6 +54,10 @@ class PopUp : public engine::Component {
  protected:
   // What both ways of closing share.
   void BeginClosing();
+  // A centred frame ("Frame") that would reach past the screen at the player's interface size
+  // is shrunk until it fits, so every button of the popup stays on the screen.
+  void FitFrameToScreen();
+  bool fitted_ = false;
 };
 
 }  // namespace game

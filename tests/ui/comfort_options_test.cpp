@@ -173,5 +173,37 @@ TEST(ComfortOptions, ThePopupsButtonsCycleTheOptionsAndSayWhatIsChosen) {
   EXPECT_FLOAT_EQ(engine::UiSystem::Scale(menu.engine()), 1.0f) << "round to the start";
 }
 
+TEST(ComfortOptions, ALargeInterfaceKeepsTheWholeSettingsPopupOnTheScreen) {
+  for (int size : {100, 130}) {
+    SCOPED_TRACE(size);
+    test::MenuFixture menu;
+    menu.game.prefs().SetInt("uiScale", size);
+    SetupManager::S().uiScale = size;
+    SetupManager::ApplyUiScale();
+    auto* object = menu.engine().world().FindObject("MenuCanvas")->FindChild("SettingsMenu");
+    ASSERT_NE(object, nullptr);
+    object->GetComponent<SettingsMenu>()->Open();
+    menu.game.StepSeconds(0.3);
+    for (const char* part : {"Frame", "CloseButton"}) {
+      SCOPED_TRACE(part);
+      engine::GameObject* shown = std::string(part) == "Frame"
+                                      ? object->FindChild("Frame")
+                                      : object->FindChild("Frame")->FindChild("CloseButton");
+      ASSERT_NE(shown, nullptr);
+      auto node = engine::UiSystem::NodeOf(menu.engine(), *shown);
+      ASSERT_TRUE(node);
+      const engine::Vec2 low = node->matrix.Apply({node->rect.x, node->rect.y});
+      const engine::Vec2 high =
+          node->matrix.Apply({node->rect.x + node->rect.w, node->rect.y + node->rect.h});
+      EXPECT_GE(low.x, 0);
+      EXPECT_GE(low.y, 0);
+      EXPECT_LE(high.x, 1920);
+      EXPECT_LE(high.y, 1080);
+      if (std::string(part) == "Frame")
+        EXPECT_GT(high.y - low.y, 1000) << "it shrinks only as far as it must";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game
