@@ -199,8 +199,9 @@ TEST(ComfortOptions, ALargeInterfaceKeepsTheWholeSettingsPopupOnTheScreen) {
       EXPECT_GE(low.y, 0);
       EXPECT_LE(high.x, 1920);
       EXPECT_LE(high.y, 1080);
-      if (std::string(part) == "Frame")
+      if (std::string(part) == "Frame") {
         EXPECT_GT(high.y - low.y, 1000) << "it shrinks only as far as it must";
+      }
     }
   }
 }
