@@ -10,7 +10,6 @@
 
 #include "engine/engine.h"
 #include "engine/json_document.h"
-#include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/translator.h"
 
@@ -332,7 +331,6 @@ void SetupManager::CycleUiScale() {
     }
   s.uiScale = next;
   engine::Engine::Current().prefs().SetInt("uiScale", s.uiScale);
-  ApplyUiScale();
 }
 
 void SetupManager::ToggleFullscreen() {
@@ -340,10 +338,6 @@ void SetupManager::ToggleFullscreen() {
   s.fullscreen = !s.fullscreen;
   engine::Engine::Current().prefs().SetInt("fullscreen", s.fullscreen ? 1 : 0);
   if (s.setFullscreen) s.setFullscreen(s.fullscreen);
-}
-
-void SetupManager::ApplyUiScale() {
-  engine::UiSystem::SetScale(engine::Engine::Current(), static_cast<float>(S().uiScale) / 100);
 }
 
 float SetupManager::ShakeStrength() {
@@ -475,7 +469,6 @@ bool SetupManager::Startup() {
   s.reducedFlashes = prefs.GetInt("reducedFlashes", 0) == 1;
   s.uiScale = ReadBounded(e, "uiScale", 100, 50, 200);
   s.fullscreen = prefs.GetInt("fullscreen", 0) == 1;
-  ApplyUiScale();
   s.mastery = ReadBounded(e, "mastery", 0, -kMasteryLimit, kMasteryLimit);
   s.backgroundId = e.random().Range(0, 3);
   s.items.clear();

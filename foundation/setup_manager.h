@@ -313,14 +313,13 @@ class SetupManager : public engine::Component {
   static void ChangeBackground();
 
   // The comfort options, each saved at once. The shake goes full, reduced, off and round again;
-  // the interface size goes through kUiScales.
+  // the interface size goes through kUiScales (it is the size of the dialogs, each held to the
+  // screen).
   static constexpr int kUiScales[] = {100, 115, 130};
   static void CycleScreenShake();
   static void ToggleReducedFlashes();
   static void CycleUiScale();
   static void ToggleFullscreen();
-  // Puts the saved interface size into the engine (startup and every change).
-  static void ApplyUiScale();
   // How far the camera swings for the saved shake choice (1, 0.4 or 0).
   static float ShakeStrength();
   // What the tint and the lightning's opacity are multiplied by (1, or 0.4 with reduced flashes).

@@ -54,8 +54,8 @@ class PopUp : public engine::Component {
  protected:
   // What both ways of closing share.
   void BeginClosing();
-  // A centred frame ("Frame") that would reach past the screen at the player's interface size
-  // is shrunk until it fits, so every button of the popup stays on the screen.
+  // A centred frame ("Frame") is drawn at the player's interface size, held to what fits on the
+  // screen, so every button of the popup stays on it.
   void FitFrameToScreen();
   bool fitted_ = false;
 };

@@ -86,6 +86,7 @@ void SettingsMenu::toggleReducedFlashes() {
 
 void SettingsMenu::cycleUiScale() {
   SetupManager::CycleUiScale();
+  FitFrameToScreen();
   updateComfort();
 }
 

@@ -29,7 +29,6 @@ void StableSortInPlace(It first, It last, Less less) {
 
 struct UiRegistry {
   std::vector<Ref<Canvas>> canvases;  // in creation order
-  float scale = 1;                    // of every canvas (see UiSystem::SetScale)
   int hookId = 0;
   Ref<Button> pressed;
   Ref<Button> hovered;

@@ -90,10 +90,8 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
   StableSortInPlace(
       reg.canvases.begin(), reg.canvases.end(),
       [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
-  const float s = reg.scale;
-  const Rect screen{0, 0, static_cast<float>(engine.screen().width) / s,
-                    static_cast<float>(engine.screen().height) / s};
-  const Affine2 rootMatrix{s, 0, 0, s, 0, 0};
+  const Rect screen{0, 0, static_cast<float>(engine.screen().width),
+                    static_cast<float>(engine.screen().height)};
   for (const Ref<Canvas>& canvas : reg.canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
     GameObject& root = canvas->gameObject();
@@ -103,17 +101,10 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.blocks = group->blocksRaycasts;
       in.interactable = group->interactable;
     }
-    out.push_back({&root, rootMatrix, screen, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children()) Visit(*child, rootMatrix, screen, in, 1, out);
+    out.push_back({&root, Affine2::Identity(), screen, in.alpha, in.blocks, in.interactable, 0});
+    for (GameObject* child : root.children())
+      Visit(*child, Affine2::Identity(), screen, in, 1, out);
   }
-}
-
-void UiSystem::SetScale(Engine& engine, float scale) {
-  UiRegistry::Of(engine).scale = std::clamp(scale, 0.5f, 2.0f);
-}
-
-float UiSystem::Scale(Engine& engine) {
-  return UiRegistry::Of(engine).scale;
 }
 
 std::optional<UiNode> UiSystem::NodeOf(Engine& engine, const GameObject& object) {

@@ -106,7 +106,6 @@ TEST(ComfortOptions, SavedInterfaceSizeIsReadWithinBoundsAndApplied) {
     if (c.saved) game.prefs().SetInt("uiScale", *c.saved);
     ASSERT_TRUE(game.Boot());
     EXPECT_EQ(SetupManager::S().uiScale, c.read);
-    EXPECT_FLOAT_EQ(engine::UiSystem::Scale(game.engine()), c.read / 100.0f);
   }
 }
 
@@ -170,16 +169,17 @@ TEST(ComfortOptions, ThePopupsButtonsCycleTheOptionsAndSayWhatIsChosen) {
       EXPECT_EQ(label->text, c.labels[i]);
     }
   }
-  EXPECT_FLOAT_EQ(engine::UiSystem::Scale(menu.engine()), 1.0f) << "round to the start";
+  EXPECT_FLOAT_EQ(object->FindChild("Frame")->transform().localScale.x, 1.0f)
+      << "round to the normal size";
 }
 
-TEST(ComfortOptions, ALargeInterfaceKeepsTheWholeSettingsPopupOnTheScreen) {
+TEST(ComfortOptions, ALargeInterfaceGrowsTheSettingsPopupAsFarAsTheScreenAllows) {
+  float heightAtNormalSize = 0;
   for (int size : {100, 130}) {
     SCOPED_TRACE(size);
     test::MenuFixture menu;
     menu.game.prefs().SetInt("uiScale", size);
     SetupManager::S().uiScale = size;
-    SetupManager::ApplyUiScale();
     auto* object = menu.engine().world().FindObject("MenuCanvas")->FindChild("SettingsMenu");
     ASSERT_NE(object, nullptr);
     object->GetComponent<SettingsMenu>()->Open();
@@ -199,8 +199,13 @@ TEST(ComfortOptions, ALargeInterfaceKeepsTheWholeSettingsPopupOnTheScreen) {
       EXPECT_GE(low.y, 0);
       EXPECT_LE(high.x, 1920);
       EXPECT_LE(high.y, 1080);
-      if (std::string(part) == "Frame") {
-        EXPECT_GT(high.y - low.y, 1000) << "it shrinks only as far as it must";
+      if (std::string(part) != "Frame") continue;
+      if (size == 100) {
+        heightAtNormalSize = high.y - low.y;
+        EXPECT_FLOAT_EQ(heightAtNormalSize, 1040);
+      } else {
+        EXPECT_GT(high.y - low.y, heightAtNormalSize) << "it grows";
+        EXPECT_GT(high.y - low.y, 1040) << "up to the screen's edge";
       }
     }
   }

@@ -46,11 +46,6 @@ class UiSystem {
  public:
   // Every shown object of every shown canvas, in drawing order. The vector is reused.
   static void Layout(Engine& engine, std::vector<UiNode>& out);
-  // The size of the whole interface: at 1.25 every canvas lays out in a screen 1.25 times
-  // smaller and is drawn 1.25 times larger, so what is anchored to an edge stays at that edge
-  // and everything grows. Values outside 0.5 to 2 are held to them; 1 by default.
-  static void SetScale(Engine& engine, float scale);
-  static float Scale(Engine& engine);
   // The node of one object (nullopt when it is not shown under a canvas).
   static std::optional<UiNode> NodeOf(Engine& engine, const GameObject& object);
 
