@@ -99,7 +99,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // Categories along the top of the panel.
   auto& categories =
-      UiRect(content, "Categories", {{0, 0}, {1340, 880}, {1000, 150}, {0.5f, 0.5f}});
+      UiRect(content, "Categories", {{0, 0}, {1340, 868}, {1000, 150}, {0.5f, 0.5f}});
   panel.categoryButtonParent = categories.ref();
   panel.categoryButtonTemplate = [&director](GameObject& parent) -> CategoryButton* {
     const int i = static_cast<int>(parent.children().size());
@@ -115,7 +115,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     return &button;
   };
 
-  auto& frame = UiPanel(content, "ItemPanel", {{0, 0}, {1340, 465}, {1080, 690}, {0.5f, 0.5f}});
+  auto& frame = UiPanel(content, "ItemPanel", {{0, 0}, {1340, 455}, {1080, 690}, {0.5f, 0.5f}});
   auto& card = frame.gameObject();
 
   // Tier buttons across the top of the card.
@@ -191,10 +191,10 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     stat.pop = &statPopup;
     panel.itemStatContainers.push_back(&stat);
   }
-  UiLabel(card, "MasteryLabel", UiPlace::At({0.5f, 1}, {-410, -50}, {200, 40}), T("mastery"),
+  UiLabel(card, "MasteryLabel", UiPlace::At({0.5f, 1}, {-445, -50}, {160, 40}), T("mastery"),
           UiTextLook::Caption)
       .hAlign = engine::HAlign::Right;
-  auto& mastery = UiLabel(card, "Mastery", UiPlace::At({0.5f, 1}, {-410, -95}, {200, 56}), "0",
+  auto& mastery = UiLabel(card, "Mastery", UiPlace::At({0.5f, 1}, {-445, -95}, {160, 56}), "0",
                           UiTextLook::Number);
   mastery.fontSize = 44;
   panel.scoreMultiplierText = &mastery;

@@ -134,6 +134,46 @@ TEST_F(ExecutableTest, TwoLaunchesShareOneSaveStore) {
     EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos);
 }
 
+// The whole way a player spends: from the main menu to the packs screen to buy and open a pack,
+// then to the items screen to buy, wear and upgrade a dagger; the store holds all of it.
+TEST_F(ExecutableTest, AScriptedVisitBuysAndOpensAPackAndBuysAndUpgradesAWeapon) {
+  fs::create_directories(dir / "data");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
+                         "CHECK (type IN ('int','string','bool')), value NOT NULL);"
+                         "INSERT INTO prefs VALUES ('souls','int',20000), ('jades','int',500);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ofstream(dir / "shop.txt") << "2.0 click PacksClicked\n"
+                                     "3.5 click OnBuy\n"
+                                     "4.2 click PackBought\n"
+                                     "5.0 click OnOpen\n"
+                                     "7.0 click BackButtonPressed\n"
+                                     "8.5 click ItemsClicked\n"
+                                     "10.0 click ChangeItem 1\n"
+                                     "10.8 click OpenBuyPopup\n"
+                                     "11.6 click BuyWithSoul\n"
+                                     "12.5 click UpgradeButtonPressed\n"
+                                     "13.3 click UpgradeItem true\n"
+                                     "14.5 quit\n";
+  RunResult r =
+      RunGame({"--headless", "--seed", "4", "--data-dir", (dir / "data").string(), "--script",
+               (dir / "shop.txt").string(), "--dump", (dir / "dump.json").string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Row("packAmount0"), "int:0");
+  EXPECT_EQ(Row("itemPurchaseStateweaponsdagger1"), "int:1");
+  EXPECT_EQ(Row("equippedweapons"), "string:dagger1");
+  EXPECT_EQ(Row("itemLevelweaponsdagger1"), "int:2");
+  EXPECT_EQ(Row("souls"), "int:14000");  // 1000 for the dagger, 5000 for its second level
+  nlohmann::json dump = ReadJson(dir / "dump.json");
+  EXPECT_EQ(dump["scene"], 1);
+  EXPECT_GT(dump["jades"].get<int>(), 450);  // 50 for the pack, a few won from it
+  EXPECT_EQ(Row("jades"), "int:" + std::to_string(dump["jades"].get<int>()));
+}
+
 TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
   const std::string shot = (dir / "shot.png").string();
   RunResult r = RunGame({"--headless", "--seconds", "1.5", "--data-dir", (dir / "data").string(),

@@ -278,6 +278,25 @@ TEST_F(AudioManagerTest, ThePieceInProgressPlaysToItsEnd) {
   EXPECT_GE(index, 6) << "the next piece follows the new speed";
 }
 
+// The hand-over between pieces is part of the silence a listener hears between them: the next
+// piece starts in the frame after the last one ended, far inside the 0.3 s a change may take.
+TEST_F(AudioManagerTest, TheNextPieceStartsTheFrameAfterTheLastOneEnds) {
+  Build();
+  std::vector<double> starts;
+  for (int i = 0; i < 60 * 10; ++i) {
+    engine_->Step(kFrame);
+    for (const auto& r : Device().History())
+      if (r.clip.rfind("piece", 0) == 0) starts.push_back(r.time);
+    Device().ClearHistory();
+  }
+  ASSERT_GE(starts.size(), 3u);
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const double gap = starts[i] - starts[i - 1] - 3.0;  // every piece lasts 3 s
+    EXPECT_GE(gap, -1e-6) << "a piece cut short";
+    EXPECT_LE(gap, 2 * kFrame + 1e-6) << "between pieces " << i - 1 << " and " << i;
+  }
+}
+
 TEST_F(AudioManagerTest, TheEquippedWeaponPicksTheHitList) {
   AudioManager& a = Build();
   struct Case {
