@@ -73,6 +73,8 @@ void ShopManager::OnCreated() {
   Seams().restorePurchases = [] {
     if (ShopManager* shop = ShopManager::instance()) shop->RestorePurchases();
   };
+  // The main menu shows its store button once there is a store to open.
+  Seams().openStorePopup = [] { ShopManager::OpenStore(); };
 }
 
 void ShopManager::OnStart() {
@@ -93,7 +95,10 @@ void ShopManager::OnDestroyed() {
   if (duplicate_) return;
   engine::Purchases(engine()).RemoveListener(this);
   engine().ClearInstance(this);
-  if (Seams().restorePurchases && !instance()) Seams().restorePurchases = nullptr;
+  if (!instance()) {
+    Seams().restorePurchases = nullptr;
+    Seams().openStorePopup = nullptr;
+  }
 }
 
 void ShopManager::InitializePurchasing() {

@@ -5,6 +5,7 @@
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/platform_services.h"
+#include "engine/ui_image.h"
 #include "engine/ui_rect.h"
 #include "engine/ui_text.h"
 
@@ -19,7 +20,10 @@ bool VideoAdPopup::Play(const engine::LocalAdService::Playback& playback) {
   if (auto* o = skipButton.get()) o->SetActive(false);
   if (auto* t = countdownText.get())
     t->text = std::to_string(static_cast<int>(std::ceil(playback_.seconds)));
-  if (auto* source = jingle.get()) source->Play();
+  if (auto* bar = progressBar.get()) bar->SetFillAmount(0);
+  // The ad's sound follows the game's sound switch.
+  if (auto* source = jingle.get(); source && engine().prefs().GetInt("soundOn", 1) == 1)
+    source->Play();
   return true;
 }
 
@@ -40,6 +44,8 @@ void VideoAdPopup::OnUpdate() {
                                static_cast<float>(std::sin(phase * 2) * 60)});
     }
   }
+  if (auto* bar = progressBar.get())
+    bar->SetFillAmount(static_cast<float>(elapsed_ / playback_.seconds));
   if (left <= 0) End(engine::ShowResult::Finished);
 }
 

@@ -13,7 +13,8 @@
 
 namespace engine {
 class Text;
-}
+class UiImage;
+}  // namespace engine
 
 namespace game {
 
@@ -26,6 +27,7 @@ class VideoAdPopup : public PopUp {
   engine::ObjectRef skipButton;
   engine::ObjectRef movingPicture;  // drifts across the screen while the video plays
   engine::Ref<engine::AudioSource> jingle;
+  engine::Ref<engine::UiImage> progressBar;  // fills as the video plays
 
   // Starts a video; false while one is already playing.
   bool Play(const engine::LocalAdService::Playback& playback);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/audio/ad_jingle.h"
 #include "content/ui/ui_kit.h"
+#include "engine/audio_source.h"
 #include "engine/ui.h"
 #include "foundation/translator.h"
 #include "store/ad_manager.h"
@@ -52,32 +54,38 @@ GameObject& FrameOf(PopUp& popup) {
 ShopBuyButton* ProductCard(GameObject& parent, int slot) {
   constexpr int kPerRow = 3;
   const float x = (static_cast<float>(slot % kPerRow) - 1) * 470;
-  const float y = slot / kPerRow == 0 ? 560 : 150;
-  auto& card = UiPanel(parent, "Product" + std::to_string(slot), {{0.5f, 0}, {x, y}, {430, 390}});
+  const float y = slot / kPerRow == 0 ? 615 : 225;
+  auto& card = UiPanel(parent, "Product" + std::to_string(slot), {{0.5f, 0}, {x, y}, {430, 370}});
   GameObject& o = card.gameObject();
   auto& button = o.AddComponent<ShopBuyButton>();
   for (int i = 0; i < 6; ++i)
     button.sprites.push_back(std::string("Graphics/Store/Jades").append(std::to_string(i)));
-  auto& holder = UiRect(o, "PictureHolder", {{0.5f, 1}, {0, -30}, {256, 256}, {0.5f, 1}});
-  // The pictures are 256 px; shown at 0.72 they leave room for the figures below.
-  holder.transform().localScale = {0.72f, 0.72f, 1};
+  auto& holder = UiRect(o, "PictureHolder", {{0.5f, 1}, {0, -24}, {256, 256}, {0.5f, 1}});
+  // The pictures are 256 px; shown at 0.62 they leave room for the figures below.
+  holder.transform().localScale = {0.62f, 0.62f, 1};
   auto& image = UiPicture(holder, "Image", UiPlace::Centre({256, 256}), "");
   image.raycastTarget = false;
   button.image = &image;
-  auto& amount = UiLabel(o, "JadeAmount", {{0.5f, 1}, {0, -212}, {380, 70}, {0.5f, 1}}, "",
+  auto& amount = UiLabel(o, "JadeAmount", {{0.5f, 1}, {0, -178}, {380, 64}, {0.5f, 1}}, "",
                          UiTextLook::Number);
-  amount.fontSize = 60;
+  amount.fontSize = 54;
   button.jadeAmountText = &amount;
   engine::Button& buy =
-      UiButton(o, "Buy", {{0.5f, 0}, {0, 28}, {340, 100}, {0.5f, 0}}, "", o, "BuyButtonPressed");
+      UiButton(o, "Buy", {{0.5f, 0}, {0, 22}, {340, 92}, {0.5f, 0}}, "", o, "BuyButtonPressed");
   auto* label = buy.gameObject().FindChild("Label")->GetComponent<engine::Text>();
   button.priceText = label;
   auto& badge = UiPicture(o, "Discount", {{1, 1}, {20, 20}, {150, 150}, {1, 1}},
                           "Graphics/Store/DiscountBadge");
   badge.raycastTarget = false;
-  auto& discount = UiLabel(badge.gameObject(), "DiscountText", UiPlace::Centre({130, 90}), "",
+  // "%25 discount" in two lines inside the badge.
+  auto& discount = UiLabel(badge.gameObject(), "DiscountText", UiPlace::Centre({104, 96}), "",
                            UiTextLook::OnAmber);
+  discount.wrap = true;
+  discount.autoSize = true;
+  discount.minSize = 18;
+  discount.maxSize = 30;
   discount.fontSize = 30;
+  discount.lineSpacing = 0.9f;
   discount.raycastTarget = false;
   button.discountObject = badge.gameObject().ref();
   button.discountText = &discount;
@@ -92,16 +100,16 @@ void BuildRewardPopup(engine::Engine& e) {
   root.KeepAcrossSceneLoads();
   GameObject& canvas = CanvasUnder(root, "RewardCanvas", kRewardCanvasOrder);
   UiPopupLook look;
-  look.size = {1000, 740};
+  look.size = {1040, 880};
   auto& popup = UiPopup<GotRewardPopup>(canvas, "GotRewardPopup", look);
   TranslateTitle(popup, "reward");
   GameObject& frame = FrameOf(popup);
   frame.FindChild("Description")->SetActive(false);
   auto& glow =
-      UiPicture(frame, "Glow", {{0.5f, 1}, {0, -90}, {520, 520}, {0.5f, 1}}, "Graphics/UI/Glow");
+      UiPicture(frame, "Glow", {{0.5f, 1}, {0, -110}, {480, 480}, {0.5f, 1}}, "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.55f};
   glow.raycastTarget = false;
-  auto& holder = UiRect(frame, "ImageHolder", {{0.5f, 1}, {0, -350}, {360, 360}});
+  auto& holder = UiRect(frame, "ImageHolder", {{0.5f, 1}, {0, -330}, {360, 360}});
   holder.transform().localScale = {0.85f, 0.85f, 1};
   auto& image = UiPicture(holder, "RewardImage", UiPlace::Centre({256, 256}), "");
   image.raycastTarget = false;
@@ -109,14 +117,15 @@ void BuildRewardPopup(engine::Engine& e) {
   popup.sprites = {"Graphics/Rewards/Souls", "Graphics/Store/Jades2", "Graphics/Packs/Pack0",
                    "Graphics/Packs/Pack1",   "Graphics/Packs/Pack2",  "Graphics/Packs/Pack3"};
   auto& amount =
-      UiLabel(frame, "Amount", {{0.5f, 0}, {0, 250}, {800, 100}}, "", UiTextLook::Number);
+      UiLabel(frame, "Amount", {{0.5f, 0}, {0, 345}, {800, 100}}, "", UiTextLook::Number);
   amount.fontSize = 90;
   popup.amountText = &amount;
   auto& desc =
-      UiLabel(frame, "Description", {{0.5f, 0}, {0, 160}, {860, 110}}, "", UiTextLook::Body);
+      UiLabel(frame, "RewardText", {{0.5f, 0}, {0, 220}, {900, 130}}, "", UiTextLook::Body);
+  desc.minSize = 26;
   popup.descText = &desc;
   TranslateOnStart(
-      ButtonLabel(UiButton(frame, "Collect", {{0.5f, 0}, {0, 40}, {420, 110}, {0.5f, 0}}, "",
+      ButtonLabel(UiButton(frame, "Collect", {{0.5f, 0}, {0, 34}, {420, 110}, {0.5f, 0}}, "",
                            popup.gameObject(), "Close")),
       "ok");
 }
@@ -213,6 +222,22 @@ void BuildAdManager(engine::Engine& e) {
       UiLabel(ring.gameObject(), "Countdown", UiPlace::Centre({130, 130}), "", UiTextLook::Number);
   countdown.fontSize = 72;
   ad.countdownText = &countdown;
+  // How far the video has played, along the bottom edge.
+  auto& track = UiFill(frame, "ProgressTrack", {{0.5f, 0}, {0, 14}, {1920, 10}, {0.5f, 0}},
+                       UiPalette::panelLight);
+  track.raycastTarget = false;
+  auto& progress =
+      UiFill(track.gameObject(), "Progress", UiPlace::Centre({1920, 10}), UiPalette::amber);
+  progress.raycastTarget = false;
+  progress.fillMethod = engine::FillMethod::Horizontal;
+  progress.fillOrigin = engine::FillOrigin::Left;
+  progress.SetFillAmount(0);
+  ad.progressBar = &progress;
+  auto& jingle = ad.gameObject().AddComponent<engine::AudioSource>();
+  jingle.SetClip(AdJingleClip(e));
+  jingle.SetLoop(true);
+  jingle.SetVolume(0.8f);
+  ad.jingle = &jingle;
   auto& skip = UiButton(frame, "Skip", {{1, 0}, {-60, 60}, {340, 110}, {1, 0}}, "Skip",
                         ad.gameObject(), "SkipVideo");
   ad.skipButton = skip.gameObject().ref();

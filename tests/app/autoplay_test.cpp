@@ -229,3 +229,35 @@ TEST(AutoplayExecutable, PlaysFromTheOpeningSceneThroughARunToGameOver) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(AutoplayExecutable, PlaysRunsBackToBackThroughTheGameOverPopupAndKeepsEverySoul) {
+  test::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const fs::path dump = dir.path() / "out.json";
+  // The bot plays for two and a half minutes, then lets the last run end on its own.
+  dir.Write("script.txt", "150 autoplay off\n185 quit\n");
+  const int status = RunGame(
+      {"--headless", "--autoplay", "--seed", "11", "--script", (dir.path() / "script.txt").string(),
+       "--data-dir", data.string(), "--dump", dump.string()},
+      dir.path() / "output.txt");
+  ASSERT_EQ(status, 0) << ReadFile(dir.path() / "output.txt");
+  std::ifstream in(dump);
+  ASSERT_TRUE(in) << "no dump";
+  const nlohmann::json j = nlohmann::json::parse(in);
+  ASSERT_NE(std::find(j["openPopups"].begin(), j["openPopups"].end(), "GameOverPopup"),
+            j["openPopups"].end());
+  Store store(data / "prefs.sqlite3");
+  // Several game overs went through the popup (each one counted towards the review prompt),
+  // and the wallet on disk is the wallet in play: no run's souls, doubled or not, went missing
+  // or were saved twice.
+  EXPECT_GE(store.Int("reviewShowCount", 0), 2);
+  EXPECT_EQ(store.Int("FirstAdShown", 0), 1);
+  EXPECT_EQ(store.Int("souls", -1), j["souls"].get<int>());
+  EXPECT_EQ(store.Int("jades", 0), j["jades"].get<int>());
+}
+
+}  // namespace
+}  // namespace game

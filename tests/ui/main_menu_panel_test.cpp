@@ -9,7 +9,9 @@
 #include "foundation/scene_loader.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
+#include "store/shop_manager.h"
 #include "support/menu_fixture.h"
+#include "ui/pop_up.h"
 
 namespace game {
 namespace {
@@ -59,14 +61,25 @@ TEST(MainMenu, TheStoreButtonShowsOnlyWhileAStoreCanOpen) {
   MenuFixture menu;
   engine::GameObject* store = FindInScene(menu.engine(), "MenuCanvas", "StoreButton");
   ASSERT_NE(store, nullptr);
-  EXPECT_FALSE(store->activeSelf()) << "no store yet: hidden, not dead";
+  // The store built by the opening scene opens from the menu.
+  ASSERT_NE(ShopManager::instance(), nullptr);
+  menu.game.Step();
+  EXPECT_TRUE(store->activeSelf());
+  ASSERT_TRUE(menu.Click("StoreClickled"));
+  EXPECT_TRUE(ShopManager::instance()->popup.get()->isOpen);
+  ShopManager::instance()->popup.get()->Close();
+  // Without a store to open the button is hidden, not dead.
+  auto bound = Seams().openStorePopup;
+  Seams().openStorePopup = nullptr;
+  menu.game.Step();
+  EXPECT_FALSE(store->activeSelf()) << "no store: hidden, not dead";
   int opened = 0;
   Seams().openStorePopup = [&opened] { ++opened; };
   menu.game.Step();
   EXPECT_TRUE(store->activeSelf());
   ASSERT_TRUE(menu.Click("StoreClickled"));
   EXPECT_EQ(opened, 1);
-  Seams().openStorePopup = nullptr;
+  Seams().openStorePopup = bound;
 }
 
 TEST(MainMenu, TheStartupDataIsAskedForOnlyWithASocialId) {
