@@ -41,6 +41,14 @@ class LineLog {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Stop cleanly on Ctrl-C or a TERM signal: one thread waits for them, so every other thread,
+  // the storage's own included, must have them blocked from the start.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   const auto parsed = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
     std::cerr << "soulstreet-server: " << parsed.error << "\n" << server::kServerUsage;
@@ -109,12 +117,6 @@ int main(int argc, char** argv) {
   std::cout << "soulstreet-server listening on " << (o.cert.empty() ? "http" : "https") << "://"
             << host << ":" << port << "/ (" << where << ")" << std::endl;
 
-  // Stop cleanly on Ctrl-C or a TERM signal: a thread of its own waits for them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);

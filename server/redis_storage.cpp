@@ -3,9 +3,13 @@
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace server {
@@ -19,7 +23,18 @@ constexpr int64_t kKeepDays = 8;
 constexpr int64_t kKeepWeeks = 5;
 constexpr int kClaimAttempts = 16;
 
-constexpr const char* kPostScoreScript = R"lua(
+// What a board row shows of a player, kept packed in one hash beside the player's own so that a
+// board read fetches its 99 rows with one lookup: name, rating, items, mastery and the week of
+// the last duel win, separated by the unit separator (no checked value can hold it).
+const std::string kPackRow = R"lua(
+local function pack(key)
+  local f = redis.call('HMGET', key, 'name', 'rating', 'items', 'multiplier', 'lastWeek')
+  for k = 1, 5 do f[k] = f[k] or '' end
+  return table.concat(f, '\31')
+end
+)lua";
+
+const std::string kPostScoreScript = kPackRow + R"lua(
 local id = ARGV[1]
 local score = tonumber(ARGV[2])
 redis.call('HSETNX', KEYS[1], 'rating', '1000')
@@ -38,10 +53,11 @@ best(KEYS[2], KEYS[3])
 best(KEYS[4], KEYS[5])
 redis.call('EXPIRE', KEYS[2], ARGV[6])
 redis.call('EXPIRE', KEYS[3], ARGV[6])
+redis.call('HSET', KEYS[7], id, pack(KEYS[1]))
 return 1
 )lua";
 
-constexpr const char* kDuelWinScript = R"lua(
+const std::string kDuelWinScript = kPackRow + R"lua(
 local id = ARGV[1]
 redis.call('HSETNX', KEYS[1], 'rating', '1000')
 local rating = redis.call('HINCRBY', KEYS[1], 'rating', ARGV[2])
@@ -57,7 +73,15 @@ put(KEYS[2], KEYS[3])
 put(KEYS[4], KEYS[5])
 redis.call('EXPIRE', KEYS[2], ARGV[6])
 redis.call('EXPIRE', KEYS[3], ARGV[6])
+redis.call('HSET', KEYS[7], id, pack(KEYS[1]))
 return rating
+)lua";
+
+const std::string kSetNameScript = kPackRow + R"lua(
+redis.call('HSETNX', KEYS[1], 'rating', '1000')
+redis.call('HSET', KEYS[1], 'name', ARGV[2])
+redis.call('HSET', KEYS[2], ARGV[1], pack(KEYS[1]))
+return 1
 )lua";
 
 std::string PlayerKey(const std::string& id) {
@@ -70,26 +94,35 @@ std::string MemberKey(Board b, int64_t period) {
   return kPrefix + "m:" + std::string(BoardSlug(b)) + ":" + std::to_string(period);
 }
 const std::string kSeqKey = kPrefix + "seq";
+const std::string kRowsKey = kPrefix + "rows";
 
-struct ReplyFree {
-  void operator()(redisReply* r) const { freeReplyObject(r); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
+std::vector<std::string> SplitPacked(const std::string& packed) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    const size_t end = packed.find('\x1f', start);
+    fields.push_back(packed.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  fields.resize(5);
+  return fields;
+}
 
 std::string Str(const redisReply* r) {
   if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS)) return {};
   return std::string(r->str, r->len);
 }
+std::optional<int64_t> ParseInt(std::string_view text) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return v;
+}
 std::optional<int64_t> Int(const redisReply* r) {
   if (!r) return std::nullopt;
   if (r->type == REDIS_REPLY_INTEGER) return r->integer;
-  if (r->type == REDIS_REPLY_STRING) {
-    try {
-      return std::stoll(std::string(r->str, r->len));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
+  if (r->type == REDIS_REPLY_STRING) return ParseInt(std::string_view(r->str, r->len));
   return std::nullopt;
 }
 // A member is "<16-digit sequence>:<player id>".
@@ -102,6 +135,11 @@ int64_t KeepSeconds(int64_t periodMs, int64_t keepMs) {
 }
 
 }  // namespace
+
+void RedisStorage::ReplyFree::operator()(redisReply* r) const {
+  freeReplyObject(r);
+}
+using Reply = RedisStorage::Reply;
 
 // One hiredis connection with commands built from argument vectors, never from formatted text.
 class RedisStorage::Connection {
@@ -167,19 +205,20 @@ RedisStorage::RedisStorage(std::string host, int port) : host_(std::move(host)),
   Lease c = Acquire();
   postScoreSha_ = Str(c->Run({"SCRIPT", "LOAD", kPostScoreScript}).get());
   duelWinSha_ = Str(c->Run({"SCRIPT", "LOAD", kDuelWinScript}).get());
+  setNameSha_ = Str(c->Run({"SCRIPT", "LOAD", kSetNameScript}).get());
 }
 
 // By digest, so that the script text crosses the wire only when Redis has lost it (a restart).
-void RedisStorage::RunScript(Connection& c, const std::string& sha, const char* body,
-                             std::vector<std::string> args) {
+Reply RedisStorage::RunScript(Connection& c, const std::string& sha, const std::string& body,
+                              std::vector<std::string> args) {
   args.insert(args.begin(), {"EVALSHA", sha});
   try {
-    c.Run(args);
+    return c.Run(args);
   } catch (const std::runtime_error& e) {
     if (c.broken || std::string_view(e.what()).find("NOSCRIPT") == std::string_view::npos) throw;
     args[0] = "EVAL";
     args[1] = body;
-    c.Run(args);
+    return c.Run(args);
   }
 }
 
@@ -274,37 +313,42 @@ PlayerSummary RedisStorage::Claim(Connection& c, const std::string& playerId, co
   throw std::runtime_error("redis: the player changed too often to claim rewards");
 }
 
+void RedisStorage::Forget(const std::string& playerId) {
+  RowCacheShard& shard = rowCache_[std::hash<std::string>()(playerId) % kRowCacheShards];
+  std::lock_guard lock(shard.mutex);
+  shard.rows.erase(playerId);
+}
+
 void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(kMsPerDay, kKeepDays * kMsPerDay);
-  RunScript(
-      *c, postScoreSha_, kPostScoreScript,
-      {"6", PlayerKey(post.playerId), BoardKey(Board::Daily, now.day),
-       MemberKey(Board::Daily, now.day), BoardKey(Board::Overall, 0), MemberKey(Board::Overall, 0),
-       kSeqKey, post.playerId, std::to_string(post.score), std::to_string(post.multiplier),
-       post.itemsList, std::to_string(now.day), std::to_string(ttl)});
+  RunScript(*c, postScoreSha_, kPostScoreScript,
+            {"7", PlayerKey(post.playerId), BoardKey(Board::Daily, now.day),
+             MemberKey(Board::Daily, now.day), BoardKey(Board::Overall, 0),
+             MemberKey(Board::Overall, 0), kSeqKey, kRowsKey, post.playerId,
+             std::to_string(post.score), std::to_string(post.multiplier), post.itemsList,
+             std::to_string(now.day), std::to_string(ttl)});
+  Forget(post.playerId);
 }
 
 void RedisStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(7 * kMsPerDay, kKeepWeeks * 7 * kMsPerDay);
-  RunScript(
-      *c, duelWinSha_, kDuelWinScript,
-      {"6", PlayerKey(post.playerId), BoardKey(Board::Weekly, now.week),
-       MemberKey(Board::Weekly, now.week), BoardKey(Board::Duels, 0), MemberKey(Board::Duels, 0),
-       kSeqKey, post.playerId, std::to_string(kDuelWinRatingStep), std::to_string(post.multiplier),
-       post.itemsList, std::to_string(now.week), std::to_string(ttl)});
+  RunScript(*c, duelWinSha_, kDuelWinScript,
+            {"7", PlayerKey(post.playerId), BoardKey(Board::Weekly, now.week),
+             MemberKey(Board::Weekly, now.week), BoardKey(Board::Duels, 0),
+             MemberKey(Board::Duels, 0), kSeqKey, kRowsKey, post.playerId,
+             std::to_string(kDuelWinRatingStep), std::to_string(post.multiplier), post.itemsList,
+             std::to_string(now.week), std::to_string(ttl)});
+  Forget(post.playerId);
 }
 
 void RedisStorage::SetName(const std::string& playerId, const std::string& name) {
   Lease c = Acquire();
-  const std::string key = PlayerKey(playerId);
-  c->Append({"HSETNX", key, "rating", std::to_string(kStartRating)});
-  c->Append({"HSET", key, "name", name});
-  c->Next();
-  c->Next();
+  RunScript(*c, setNameSha_, kSetNameScript, {"2", PlayerKey(playerId), kRowsKey, playerId, name});
+  Forget(playerId);
 }
 
 PlayerSummary RedisStorage::TakePlayerData(const std::string& playerId, const Periods& now) {
@@ -325,22 +369,50 @@ std::vector<BoardRow> RedisStorage::RowsFrom(Connection& c, Board board, int64_t
   if (count <= 0 || first < 1) return rows;
   Reply range = c.Run({"ZRANGE", BoardKey(board, period), std::to_string(first - 1),
                        std::to_string(first - 1 + count - 1), "WITHSCORES"});
+  std::vector<std::string> missing;
+  const auto fresh = std::chrono::steady_clock::now() - kRowCacheLife;
+  std::vector<std::string> packed;
   for (size_t i = 0; i + 1 < range->elements; i += 2) {
     BoardRow row;
     row.playerId = IdOfMember(Str(range->element[i]));
     row.value = -Int(range->element[i + 1]).value_or(0);
     row.ranking = first + static_cast<int64_t>(rows.size());
-    c.Append(
-        {"HMGET", PlayerKey(row.playerId), "name", "rating", "items", "multiplier", "lastWeek"});
+    packed.emplace_back();
+    RowCacheShard& shard = rowCache_[std::hash<std::string>()(row.playerId) % kRowCacheShards];
+    {
+      std::lock_guard lock(shard.mutex);
+      auto it = shard.rows.find(row.playerId);
+      if (it != shard.rows.end() && it->second.fetched >= fresh)
+        packed.back() = it->second.packed;
+      else
+        missing.push_back(row.playerId);
+    }
     rows.push_back(std::move(row));
   }
-  for (auto& row : rows) {
-    Reply f = c.Next();
-    row.playerName = Str(f->element[0]);
-    row.rating = Int(f->element[1]).value_or(kStartRating);
-    row.itemsList = Str(f->element[2]);
-    row.multiplier = Int(f->element[3]).value_or(0);
-    row.playedDuelThisWeek = Int(f->element[4]) == now.week;
+  if (!missing.empty()) {
+    std::vector<std::string> args{"HMGET", kRowsKey};
+    args.insert(args.end(), missing.begin(), missing.end());
+    Reply got = c.Run(args);
+    const auto at = std::chrono::steady_clock::now();
+    std::unordered_map<std::string, std::string> fetched;
+    for (size_t i = 0; i < missing.size() && i < got->elements; ++i) {
+      fetched[missing[i]] = Str(got->element[i]);
+      RowCacheShard& shard = rowCache_[std::hash<std::string>()(missing[i]) % kRowCacheShards];
+      std::lock_guard lock(shard.mutex);
+      if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
+      shard.rows[missing[i]] = {Str(got->element[i]), at};
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (auto it = fetched.find(rows[i].playerId); it != fetched.end()) packed[i] = it->second;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto fields = SplitPacked(packed[i]);
+    BoardRow& row = rows[i];
+    row.playerName = fields[0];
+    row.rating = ParseInt(fields[1]).value_or(kStartRating);
+    row.itemsList = fields[2];
+    row.multiplier = ParseInt(fields[3]).value_or(0);
+    row.playedDuelThisWeek = ParseInt(fields[4]) == now.week;
   }
   return rows;
 }

@@ -3,13 +3,18 @@
 // claimed under WATCH so that each is handed out once even with several servers in front.
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/storage.h"
 
 struct redisContext;
+struct redisReply;
 
 namespace server {
 
@@ -34,21 +39,47 @@ class RedisStorage final : public Storage {
   void FlushAll();
 
  private:
+  struct ReplyFree {
+    void operator()(redisReply* r) const;
+  };
+
+ public:
+  using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+ private:
   class Connection;
   class Lease;
 
   Lease Acquire();
-  void RunScript(Connection& c, const std::string& sha, const char* body,
-                 std::vector<std::string> args);
+  // Runs a script by its digest, sending its text only when Redis has lost it (a restart).
+  Reply RunScript(Connection& c, const std::string& sha, const std::string& body,
+                  std::vector<std::string> args);
   void Release(redisContext* c);
   // Grants the rewards of the player's finished periods once; with take, also hands out and
   // clears every pending reward and returns them.
   PlayerSummary Claim(Connection& c, const std::string& playerId, const Periods& now, bool take);
+  // Drops a player's cached row after a post through this server changed it.
+  void Forget(const std::string& playerId);
   std::vector<BoardRow> RowsFrom(Connection& c, Board board, int64_t period, int64_t first,
                                  int count, const Periods& now);
 
   std::string host_;
-  std::string postScoreSha_, duelWinSha_;
+  std::string postScoreSha_, duelWinSha_, setNameSha_;
+  // What rows show of a player (name, rating, items, mastery, last duel week), kept briefly so
+  // that a board read asks Redis for the positions and only for the rows it has not seen lately;
+  // positions and values always come fresh from the sorted set.
+  static constexpr std::chrono::milliseconds kRowCacheLife{2000};
+  static constexpr size_t kRowCacheShards = 16;
+  static constexpr size_t kRowCacheLimit = 2'000'000;
+  struct CachedRow {
+    std::string packed;
+    std::chrono::steady_clock::time_point fetched;
+  };
+  struct RowCacheShard {
+    std::mutex mutex;
+    std::unordered_map<std::string, CachedRow> rows;
+  };
+  std::array<RowCacheShard, kRowCacheShards> rowCache_;
   int port_;
   std::mutex mutex_;
   std::vector<redisContext*> idle_;

@@ -28,14 +28,22 @@ void SandboxPurchasePopup::Ask(const engine::Product& product) {
 
 void SandboxPurchasePopup::ConfirmSandboxPurchase() {
   if (!isOpen) return;
-  Close();
+  PopUp::Close();
   if (auto* sandbox = Sandbox(engine())) sandbox->ConfirmSandboxPurchase();
 }
 
 void SandboxPurchasePopup::CancelSandboxPurchase() {
   if (!isOpen) return;
-  Close();
+  PopUp::Close();
   if (auto* sandbox = Sandbox(engine())) sandbox->CancelSandboxPurchase();
+}
+
+void SandboxPurchasePopup::Close() {
+  CancelSandboxPurchase();
+}
+
+void SandboxPurchasePopup::CloseWithoutSound() {
+  CancelSandboxPurchase();
 }
 
 void SandboxPurchasePopup::OnCreated() {

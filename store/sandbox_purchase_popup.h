@@ -24,6 +24,9 @@ class SandboxPurchasePopup : public PopUp {
   void Ask(const engine::Product& product);
   void ConfirmSandboxPurchase();
   void CancelSandboxPurchase();
+  // Closing the question any other way (Escape) cancels the purchase.
+  void Close() override;
+  void CloseWithoutSound() override;
 
   // Makes this popup the sandbox store's confirm dialog.
   void OnCreated() override;

@@ -54,6 +54,20 @@ void VideoAdPopup::SkipVideo() {
   End(engine::ShowResult::Skipped);
 }
 
+void VideoAdPopup::Close() {
+  if (playing_)
+    SkipVideo();
+  else
+    PopUp::Close();
+}
+
+void VideoAdPopup::CloseWithoutSound() {
+  if (playing_)
+    SkipVideo();
+  else
+    PopUp::CloseWithoutSound();
+}
+
 void VideoAdPopup::End(engine::ShowResult result) {
   playing_ = false;
   if (auto* source = jingle.get()) source->Stop();

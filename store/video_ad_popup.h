@@ -36,6 +36,10 @@ class VideoAdPopup : public PopUp {
 
   // The skip button.
   void SkipVideo();
+  // Closing the video (Escape) is skipping it: refused in the first seconds, and then the
+  // video ends unwatched.
+  void Close() override;
+  void CloseWithoutSound() override;
 
   // Makes this popup the local ad service's view of its videos.
   void OnCreated() override;

@@ -261,3 +261,40 @@ TEST(AutoplayExecutable, PlaysRunsBackToBackThroughTheGameOverPopupAndKeepsEvery
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ScriptedExecutable, ASandboxPurchaseFromTheMainMenuCreditsItsJadesOnce) {
+  test::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const fs::path dump = dir.path() / "out.json";
+  // The store from the menu, the first product, and the sandbox's confirm dialog; the later
+  // presses find nothing left to confirm.
+  dir.Write(
+      "script.txt",
+      "1.5 click StoreClickled\n2.5 click BuyButtonPressed\n3.2 click ConfirmSandboxPurchase\n"
+      "3.4 click ConfirmSandboxPurchase\n5 quit\n");
+  const int status = RunGame({"--headless", "--script", (dir.path() / "script.txt").string(),
+                              "--data-dir", data.string(), "--dump", dump.string()},
+                             dir.path() / "output.txt");
+  ASSERT_EQ(status, 0) << ReadFile(dir.path() / "output.txt");
+  std::ifstream in(dump);
+  ASSERT_TRUE(in) << "no dump";
+  const nlohmann::json j = nlohmann::json::parse(in);
+  Store store(data / "prefs.sqlite3");
+  EXPECT_EQ(j["jades"], 100);
+  EXPECT_EQ(store.Int("jades", 0), 100);
+  // The store closed after the purchase.
+  EXPECT_EQ(std::find(j["openPopups"].begin(), j["openPopups"].end(), "ShopPopup"),
+            j["openPopups"].end());
+  // One analytics line, in the data folder.
+  std::ifstream lines(data / "analytics.jsonl");
+  std::vector<nlohmann::json> events;
+  for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event"], "purchaseVerified_jades_100");
+}
+
+}  // namespace
+}  // namespace game

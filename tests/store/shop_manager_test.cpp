@@ -194,6 +194,13 @@ TEST_F(StoreTest, ACancelledOrFailedPurchaseNeverCredits) {
       game.Logged("OnPurchaseFailed: FAIL. Product: 'sandbox.jades_550', PurchaseFailureReason: "
                   "UserCancelled"));
   EXPECT_FALSE(Loader());
+  // Closing the question in another way (Escape) is cancelling it.
+  Buy("jades_550");
+  ASSERT_TRUE(Dialog()->isOpen);
+  Dialog()->Close();
+  game.Step(3);
+  EXPECT_EQ(Sandbox().awaitingAnswer(), nullptr);
+  EXPECT_FALSE(Loader());
   Buy("jades_1200");
   Answer("ConfirmSandboxPurchase");
   EXPECT_TRUE(

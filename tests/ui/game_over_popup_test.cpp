@@ -9,6 +9,7 @@
 
 #include "combat/survival_manager.h"
 #include "store/ad_manager.h"
+#include "store/video_ad_popup.h"
 #include "support/lasting_fixture.h"
 #include "ui/got_reward_popup.h"
 
@@ -111,21 +112,31 @@ TEST_F(GameOverPopupTest, TheDoubleSoulsVideoWatchedToTheEndDoublesTheRunOnce) {
   EXPECT_EQ(Run()->soulsGained, 72);
 }
 
-TEST_F(GameOverPopupTest, ASkippedOrFailedVideoGrantsNothingAndChangesNoCounter) {
-  for (bool skip : {true, false}) {
-    SCOPED_TRACE(skip ? "skipped" : "failed");
+TEST_F(GameOverPopupTest, ASkippedClosedOrFailedVideoGrantsNothingAndChangesNoCounter) {
+  enum class End { Skipped, Closed, Failed };
+  for (End end : {End::Skipped, End::Closed, End::Failed}) {
+    SCOPED_TRACE(static_cast<int>(end));
     Run()->soulsGained = 50;
     AdManager::gameOverCount() = 4;
     Popup()->Open();
     ASSERT_EQ(Shown(), Panel::Video);
-    if (!skip) Ads().SetReady(false);  // the video cannot be shown after all
+    if (end == End::Failed) Ads().SetReady(false);  // the video cannot be shown after all
     const int souls = Wallet().souls;
     ASSERT_TRUE(Click("DoubleSoulButton"));
-    if (skip) {
+    VideoAdPopup* ad = VideoAdPopup::instance();
+    ASSERT_NE(ad, nullptr);
+    if (end != End::Failed) {
       game.StepSeconds(1);
-      EXPECT_FALSE(Click("SkipVideo"));  // not in the first seconds
+      // Neither the skip button nor closing the video works in its first seconds.
+      EXPECT_FALSE(Click("SkipVideo"));
+      ad->Close();
+      EXPECT_TRUE(ad->playing());
       game.StepSeconds(1.5);
-      EXPECT_TRUE(Click("SkipVideo"));
+      if (end == End::Skipped)
+        EXPECT_TRUE(Click("SkipVideo"));
+      else
+        ad->Close();
+      EXPECT_FALSE(ad->playing());
     }
     game.StepSeconds(7);
     EXPECT_EQ(Wallet().souls, souls);
