@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "combat/audio_manager.h"
+#include "content/audio/sound_effects.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -52,6 +53,7 @@ AudioManager* AddAudioManager(engine::Engine& engine) {
 }
 
 AudioManager* AddAudioManager(engine::Engine& e, const SoundBank& bank) {
+  engine::AudioSource::SetMasterGain(e, kMixGain);
   {
     engine::World::CreationBatch batch(e.world());
     FillAudioManager(e, bank);

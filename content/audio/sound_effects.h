@@ -15,6 +15,9 @@ namespace game {
 // 0.2: a strike (its hit, swing and scream together) then stands a few decibels above the music
 // instead of drowning it, and the effects keep their balance among themselves.
 inline constexpr float kEffectsLevel = 0.15f;
+// With the effects lowered the whole mix would sound quiet; it is raised by this (+7 dB) before
+// the master bus holds it under its ceiling, which keeps the levels among all sounds as they are.
+inline constexpr float kMixGain = 2.24f;
 
 struct EffectPlan {
   std::string name;

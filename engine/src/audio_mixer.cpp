@@ -375,6 +375,12 @@ void AudioMixer::Apply(const Command& c) {
   }
 }
 
+void AudioMixer::SetMasterGain(float gain) {
+  gain = std::isnan(gain) ? 1.0f : std::clamp(gain, 0.0f, 16.0f);
+  masterGain_ = gain;
+  sharedMasterGain_.store(gain, std::memory_order_relaxed);
+}
+
 void AudioMixer::Render(float* out, int frames) {
   DrainCommands();
   if (frames <= 0) return;
@@ -382,6 +388,9 @@ void AudioMixer::Render(float* out, int frames) {
   for (int v = 0; v < config_.voices; ++v) {
     if (voices_[v].active) MixVoice(v, out, frames);
   }
+  const float gain = sharedMasterGain_.load(std::memory_order_relaxed);
+  if (gain != 1.0f)
+    for (size_t i = 0, n = static_cast<size_t>(frames) * 2; i < n; ++i) out[i] *= gain;
   limiter_.Process(out, frames);
 }
 

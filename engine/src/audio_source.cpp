@@ -11,6 +11,7 @@ struct AudioOutput {
   std::unique_ptr<AudioDevice> device;
   unsigned generation = 0;  // changes with every installed device
   int hook = 0;
+  float masterGain = 1;
 };
 
 AudioOutput& Output(Engine& engine) {
@@ -40,7 +41,14 @@ void AudioSource::InstallDevice(Engine& engine, std::unique_ptr<AudioDevice> dev
   if (!device) return;
   AudioOutput& out = Output(engine);
   out.device = std::move(device);
+  out.device->SetMasterGain(out.masterGain);
   ++out.generation;
+}
+
+void AudioSource::SetMasterGain(Engine& engine, float gain) {
+  AudioOutput& out = Output(engine);
+  out.masterGain = gain;
+  out.device->SetMasterGain(gain);
 }
 
 NullAudioDevice* AudioSource::NullDevice(Engine& engine) {

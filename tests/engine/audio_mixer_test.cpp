@@ -386,6 +386,27 @@ TEST(AudioMixerMaster, ManyLoudVoicesStayUnderTheCeiling) {
   EXPECT_GT(peak, 0.8f);
 }
 
+// The master gain raises the whole mix before the limiter; the ceiling still holds.
+TEST(AudioMixerMaster, TheMasterGainRaisesTheMixUnderTheCeiling) {
+  for (const float amplitude : {0.1f, 0.9f}) {
+    SCOPED_TRACE(amplitude);
+    AudioMixer mixer;
+    mixer.SetMasterGain(2.24f);
+    EXPECT_FLOAT_EQ(mixer.masterGain(), 2.24f);
+    std::vector<float> tone = Sine(20000, 1 / 100.0);
+    for (float& v : tone) v *= amplitude / 0.5f;
+    const AudioSourceId id = mixer.CreateSource();
+    mixer.SetClip(id, AudioClip::FromFloat("tone", tone, 1));
+    mixer.Play(id);
+    std::vector<float> out(4096 * 2);
+    mixer.Render(out.data(), 4096);
+    float peak = 0;
+    for (size_t i = 2000 * 2; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_NEAR(peak, std::min(2.24f * amplitude, kMinusOneDb), 0.01f);
+    EXPECT_LE(peak, kMinusOneDb);
+  }
+}
+
 // The main thread plays, stops and re-pitches while a second thread renders, as the SDL device's
 // audio thread does; the sanitizer build turns any use of a freed clip or stream into a failure.
 TEST(AudioMixerThreads, MainAndAudioThreadsNeverWaitOrTrip) {

@@ -93,5 +93,12 @@ TEST_F(AudioSourceTest, ANewDeviceTakesOverTheSourcesSettings) {
   EXPECT_EQ(view->clip->Name(), "a");
 }
 
+TEST_F(AudioSourceTest, TheMixsGainCarriesOverToANewDevice) {
+  AudioSource::SetMasterGain(*engine_, 2.24f);
+  EXPECT_FLOAT_EQ(AudioSource::Device(*engine_).masterGain(), 2.24f);
+  AudioSource::InstallDevice(*engine_, std::make_unique<NullAudioDevice>());
+  EXPECT_FLOAT_EQ(AudioSource::Device(*engine_).masterGain(), 2.24f);
+}
+
 }  // namespace
 }  // namespace engine

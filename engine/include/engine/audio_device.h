@@ -47,6 +47,13 @@ class AudioDevice {
   virtual void Advance(double seconds) = 0;
 
   virtual const char* BackendName() const = 0;
+  // The whole mix is multiplied by this before the master bus holds it under its ceiling (1
+  // leaves it as it is). Devices without a mix of their own only remember it.
+  virtual void SetMasterGain(float gain) { masterGain_ = gain; }
+  float masterGain() const { return masterGain_; }
+
+ protected:
+  float masterGain_ = 1;
 };
 
 // What a null device has been asked to play, for tests.

@@ -97,6 +97,7 @@ class AudioMixer : public AudioDevice {
   bool IsPlaying(AudioSourceId id) const override;
   void Advance(double seconds) override;
   const char* BackendName() const override { return "mixer"; }
+  void SetMasterGain(float gain) override;
 
   // Voices whose sound the audio thread has not yet reported finished.
   int BusyVoices() const;
@@ -186,6 +187,8 @@ class AudioMixer : public AudioDevice {
   AudioMixerConfig config_;
   float gainStep_ = 0;
   PeakLimiter limiter_;
+  // Written by the main thread, read by the audio thread once per block.
+  std::atomic<float> sharedMasterGain_{1};
 
   // Command ring: written by the main thread, read by the audio thread.
   std::vector<Command> ring_;

@@ -24,6 +24,8 @@ class AudioSource : public Component {
   static void InstallDevice(Engine& engine, std::unique_ptr<AudioDevice> device);
   // The null device when that is what the engine uses, else nullptr (tests read its history).
   static NullAudioDevice* NullDevice(Engine& engine);
+  // The gain of the whole mix (AudioDevice::SetMasterGain), kept for a device installed later.
+  static void SetMasterGain(Engine& engine, float gain);
 
   void SetClip(ClipRef clip);
   const ClipRef& clip() const { return clip_; }

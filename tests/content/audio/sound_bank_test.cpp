@@ -319,6 +319,7 @@ TEST_F(SoundBankTest, AStrikeStandsAFewDecibelsAboveTheMusic) {
 // 0.7 as in slowed time, on top of the loudest piece. The master bus holds it under -1 dBFS.
 TEST_F(SoundBankTest, TwentyFourHitsAtOnceOverTheMusicStayUnderTheCeiling) {
   engine::AudioMixer mixer;
+  mixer.SetMasterGain(kMixGain);  // as the game sets it
   PlayOn(mixer, bank->soundtrackList[8], 1.0f);
   Mix(mixer, 0.5);
   std::vector<engine::ClipRef> hits;
