@@ -15,6 +15,7 @@
 #include "engine/audio_source.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/platform.h"
 #include "engine/platform_services.h"
 #include "engine/render_device.h"
@@ -31,7 +32,7 @@ GameApp::~GameApp() = default;
 int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
-  WriteDump();
+  if (!WriteDump() && status == 0) status = 1;
   // The window goes before the engine; nothing may call into it afterwards.
   if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
   return status;
@@ -53,6 +54,20 @@ int GameApp::Setup() {
     std::fprintf(stderr, "soulstreet: cannot create the data folder %s: %s\n", dataDir_.c_str(),
                  ec.message().c_str());
     return 1;
+  }
+  // Two copies on one folder would each overwrite the other's progress, so the second one
+  // leaves before it reads anything.
+  std::string lockError;
+  switch (engine::FolderLock::Take(dataDir_, "soulstreet.lock", lock_, &lockError)) {
+    case engine::FolderLock::Result::Taken:
+      break;
+    case engine::FolderLock::Result::Busy:
+      std::fprintf(stderr, "soulstreet: another copy of the game is using %s\n", dataDir_.c_str());
+      return 1;
+    case engine::FolderLock::Result::Failed:
+      std::fprintf(stderr, "soulstreet: cannot lock the data folder (%s); playing on\n",
+                   lockError.c_str());
+      break;
   }
 
   engine::Engine::Options eo;
@@ -95,10 +110,8 @@ int GameApp::Setup() {
   }
   engine_->SetScenes(game::SceneList());
   engine_->LoadScene(0);
-  if (std::string error = StartupError(*engine_); !error.empty()) {
-    std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
-    return 1;
-  }
+  // The game has already written its one line about the failure to the log (and so to stderr).
+  if (!StartupError(*engine_).empty()) return 1;
   return 0;
 }
 
@@ -262,14 +275,20 @@ int GameApp::RunWindowed() {
   return 0;
 }
 
-void GameApp::WriteDump() {
-  if (options_.dumpFile.empty() || !engine_) return;
+bool GameApp::WriteDump() {
+  if (options_.dumpFile.empty() || !engine_) return true;
+  // Texts from the store or the server may hold bytes that are not UTF-8; they are written
+  // replaced, so the dump stays valid JSON.
+  const std::string text =
+      DumpState(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::ofstream out(options_.dumpFile, std::ios::binary | std::ios::trunc);
+  if (out) out << text;
+  if (out) out.flush();
   if (!out) {
     std::fprintf(stderr, "soulstreet: cannot write the dump %s\n", options_.dumpFile.c_str());
-    return;
+    return false;
   }
-  out << DumpState(*engine_).dump(2) << "\n";
+  return true;
 }
 
 }  // namespace app

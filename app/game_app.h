@@ -14,6 +14,7 @@ namespace engine {
 class Engine;
 class Window;
 class RenderDevice;
+class FolderLock;
 struct PlatformEvent;
 }  // namespace engine
 
@@ -35,9 +36,12 @@ class GameApp {
   // Opens the window (or the offscreen one for a screenshot) and its drawing device.
   bool OpenDisplay(bool offscreen);
   void DrawFrame();
-  void WriteDump();
+  // False (with a line on stderr) when the dump file cannot be written.
+  bool WriteDump();
 
   Options options_;
+  // Held from before the store opens until after it closes (members go in reverse order).
+  std::unique_ptr<engine::FolderLock> lock_;
   Script script_;
   size_t nextEvent_ = 0;
   bool quit_ = false;

@@ -1,8 +1,10 @@
 #include "app/script.h"
 
+#include "engine/json_document.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstddef>
 #include <sstream>
 
 namespace app {
@@ -33,6 +35,11 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
   out.events.clear();
   while (std::getline(lines, line)) {
     ++number;
+    if (line.size() > kMaxScriptLine) {
+      error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLine) +
+              " characters";
+      return false;
+    }
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream in(line);
     std::string first;
@@ -81,14 +88,11 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (!ParseScript(ss.str(), out, error)) {
+  // A script is a hand-written or recorded list of events: far below this size. Reading stops at
+  // the limit, so an endless source (/dev/zero) cannot fill the memory.
+  auto text = engine::ReadTextFile(path, kMaxScriptBytes, &error);
+  if (!text) return false;
+  if (!ParseScript(*text, out, error)) {
     error = path + ": " + error;
     return false;
   }

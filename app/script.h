@@ -7,6 +7,7 @@
 //   T autoplay on|off
 //   T quit
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ struct Script {
   bool hasQuit() const;
 };
 
+inline constexpr size_t kMaxScriptBytes = 32u << 20;
+inline constexpr size_t kMaxScriptLine = 1024;
+
 // Parses the text; on error returns false and sets `error` to "line N: reason".
 bool ParseScript(const std::string& text, Script& out, std::string& error);
+// Reads and parses the file; a folder, an unreadable file, a file larger than kMaxScriptBytes
+// or a line longer than kMaxScriptLine is an error naming the file.
 bool LoadScript(const std::string& path, Script& out, std::string& error);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "combat/character_controller.h"
@@ -150,12 +151,15 @@ void SurvivalManager::OnEnemyKilledReceived(EnemyKillInfo enemyKillInfo) {
   const int s = EquippedItemOf(0).GetStat(1);
   NpcManager* manager = NpcManager::instance();
   const int w = manager ? manager->numberOfWaves : 0;
-  int base = s * enemyKillInfo.soul;
+  // A weapon's soul stat may be anything up to the int range, so the product is taken in 64
+  // bits and capped where the wallet caps its totals.
+  int64_t base = static_cast<int64_t>(s) * enemyKillInfo.soul;
   if (soulStoneUsed) base *= 2;
   const float factor = 1.0f + std::min(static_cast<float>(w) / 200.0f, 0.5f);
-  const int amount = static_cast<int>(static_cast<float>(base) * factor);
-  soulsGained += EconomyManager::GetInstance()->GainSoul(amount);
-  score += static_cast<int>(enemyKillInfo.score * (scoreStoneUsed ? 10.0f : 8.0f));
+  const int amount = engine::SaturatingInt(static_cast<float>(base) * factor);
+  soulsGained = engine::SaturatingAdd(soulsGained, EconomyManager::GetInstance()->GainSoul(amount));
+  score = engine::SaturatingAdd(
+      score, engine::SaturatingInt(enemyKillInfo.score * (scoreStoneUsed ? 10.0f : 8.0f)));
 }
 
 // ---- every frame -------------------------------------------------------------------------------

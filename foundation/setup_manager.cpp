@@ -1,11 +1,15 @@
 #include "foundation/setup_manager.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/json_document.h"
 #include "foundation/economy_manager.h"
 #include "foundation/translator.h"
 
@@ -61,19 +65,71 @@ class ConfigError : public std::exception {
   std::string path_, problem_, text_;
 };
 
-// The reader's messages start with a bracketed code; the rest says what happened and where.
-std::string Explain(const json::exception& e) {
-  std::string what = e.what();
-  if (what.rfind("[json.exception.", 0) == 0) {
-    size_t end = what.find("] ");
-    if (end != std::string::npos) what.erase(0, end + 2);
-  }
-  return what;
-}
-
 void ExpectObject(const json& j) {
   if (!j.is_object())
     throw ConfigError("", std::string("expected an object, found ") + j.type_name());
+}
+
+// The reader converts a number to a narrower type without looking at its range (1e30 would
+// become some int, 4294967297 would become 1), so every number is checked here first.
+std::string Shown(const json& v) {
+  return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int ToInt(const json& v) {
+  constexpr double kLow = -2147483648.0, kHigh = 2147483647.0;
+  if (v.is_number_unsigned() && v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX))
+    return static_cast<int>(v.get<uint64_t>());
+  if (v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() >= INT32_MIN &&
+      v.get<int64_t>() <= INT32_MAX)
+    return static_cast<int>(v.get<int64_t>());
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && d >= kLow && d <= kHigh)
+      return static_cast<int>(d);
+  }
+  if (!v.is_number())
+    throw ConfigError("", std::string("expected a whole number, found ") + v.type_name());
+  throw ConfigError("",
+                    "expected a whole number from -2147483648 to 2147483647, found " + Shown(v));
+}
+
+float ToFloat(const json& v) {
+  if (!v.is_number())
+    throw ConfigError("", std::string("expected a number, found ") + v.type_name());
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw ConfigError("", "expected a number within the range of a float, found " + Shown(v));
+  return static_cast<float>(d);
+}
+
+void Convert(const json& v, int& out) {
+  out = ToInt(v);
+}
+void Convert(const json& v, float& out) {
+  out = ToFloat(v);
+}
+void Convert(const json& v, std::vector<int>& out) {
+  if (!v.is_array()) throw ConfigError("", std::string("expected a list, found ") + v.type_name());
+  std::vector<int> values;
+  values.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    try {
+      values.push_back(ToInt(v[i]));
+    } catch (ConfigError& e) {
+      e.Within("[" + std::to_string(i) + "]");
+      throw;
+    }
+  }
+  out = std::move(values);
+}
+template <class T>
+void Convert(const json& v, T& out) {
+  try {
+    v.get_to(out);
+  } catch (const json::exception& e) {
+    throw ConfigError("", engine::JsonProblem(e));
+  }
 }
 
 // A key the document omits (or sets to null) keeps the record's default.
@@ -82,9 +138,10 @@ void Read(const json& j, const char* key, T& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
   try {
-    it->get_to(out);
-  } catch (const json::exception& e) {
-    throw ConfigError(key, Explain(e));
+    Convert(*it, out);
+  } catch (ConfigError& e) {
+    e.Within(key);
+    throw;
   }
 }
 
@@ -275,12 +332,13 @@ std::optional<json> ReadDocument(const engine::Resources& resources, const std::
     *error = loadError;
     return std::nullopt;
   }
-  try {
-    return json::parse(*text);
-  } catch (const json::parse_error& e) {
-    *error = FileOf(resources, resource) + ": " + Explain(e);
+  json doc;
+  std::string problem;
+  if (!engine::ParseJson(*text, doc, &problem)) {
+    *error = FileOf(resources, resource) + ": " + problem;
     return std::nullopt;
   }
+  return doc;
 }
 
 std::optional<TranslationMap> ReadDictionary(const engine::Resources& resources,
@@ -307,6 +365,19 @@ std::optional<TranslationMap> ReadDictionary(const engine::Resources& resources,
   return map;
 }
 
+// A saved whole number the game reads within bounds (an item level, the mastery): a value
+// outside them is logged once and read as the nearest bound. The stored value stays as it is
+// until the game saves the key again.
+int ReadBounded(engine::Engine& e, const std::string& key, int fallback, int low, int high) {
+  const int v = e.prefs().GetInt(key, fallback);
+  if (v >= low && v <= high) return v;
+  const int bounded = v < low ? low : high;
+  e.log().Write("Saved \"" + key + "\" is " + std::to_string(v) + ", outside " +
+                std::to_string(low) + " to " + std::to_string(high) + "; it is read as " +
+                std::to_string(bounded));
+  return bounded;
+}
+
 std::string Quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
@@ -326,11 +397,15 @@ bool SetupManager::Startup() {
 
   // Translations, by system language with English behind it.
   std::string error;
-  auto dictionary =
-      ReadDictionary(e.resources(), "Data/Translations/" + e.systemLanguage(), &error);
+  const std::string primary = "Data/Translations/" + e.systemLanguage();
+  const std::string fallback = "Data/Translations/English";
+  auto dictionary = ReadDictionary(e.resources(), primary, &error);
   if (!dictionary) {
     e.log().Write("Failed on primary language");
-    dictionary = ReadDictionary(e.resources(), "Data/Translations/English", &error);
+    // A language without a dictionary needs no more words; a broken one says what is wrong.
+    const bool same = FileOf(e.resources(), primary) == FileOf(e.resources(), fallback);
+    if (!same && e.resources().Find(primary, {".json", ".txt", ""})) e.log().Write(error);
+    if (!same) dictionary = ReadDictionary(e.resources(), fallback, &error);
     if (!dictionary) return fail(error);
   }
   s.languageData = std::move(*dictionary);
@@ -349,7 +424,7 @@ bool SetupManager::Startup() {
   s.tutorial3ReplayState = prefs.GetInt("tutorial3ReplayState", 0);
   s.isBloodRed = prefs.GetInt("bloodRed", 1) == 1;
   s.isRangeMarkersOn = prefs.GetInt("rangeMarkers", 1) == 1;
-  s.mastery = prefs.GetInt("mastery", 0);
+  s.mastery = ReadBounded(e, "mastery", 0, -kMasteryLimit, kMasteryLimit);
   s.backgroundId = e.random().Range(0, 3);
   s.items.clear();
   s.playerName = prefs.GetString("name", Translator::TranslateText("namelessWarrior"));
@@ -368,6 +443,25 @@ bool SetupManager::Startup() {
     return fail(file + ": " + ce.what());
   }
 
+  // The lists the game addresses by position must reach those positions.
+  struct Needed {
+    const char* list;
+    size_t have, need;
+    const char* why;
+  };
+  for (const Needed& n : {
+           Needed{"itemCategories", root->itemCategories.size(), 6,
+                  "weapons, hats, bracelets, capes, skins and victory poses"},
+           Needed{"packs", root->packs.size(), 4, "the rewards add packs 0 to 3"},
+           Needed{"packItems", root->packItems.size(), 10,
+                  "the run's stones and the weapon upgrade stones use positions 0 to 9"},
+           Needed{"achievementCategories", root->achievementCategories.size(), 7,
+                  "score, souls, weapons, hats, bracelets, collections and duels"},
+       })
+    if (n.have < n.need)
+      return fail(file + ": " + n.list + " has " + std::to_string(n.have) +
+                  " entries; the game needs " + std::to_string(n.need) + " (" + n.why + ")");
+
   // Item categories: each item checked, indexed by id, and given its saved purchase and level.
   std::unordered_map<std::string, Item*> items;
   for (size_t i = 0; i < root->itemCategories.size(); ++i) {
@@ -376,8 +470,13 @@ bool SetupManager::Startup() {
     if (c.numberOfTiers < 1 || c.numberOfTiers > 7)
       return fail(where + " has numberOfTiers " + std::to_string(c.numberOfTiers) +
                   "; it must be 1 to 7");
-    if (c.numberOfSubCategories < 1)
+    // Every sub-category has its own row of tier locks and shares its lock keys with the other
+    // categories, so the count is bounded well above any real catalogue.
+    if (c.numberOfSubCategories < 1 || c.numberOfSubCategories > kMaxSubCategories)
       return fail(where + " has numberOfSubCategories " + std::to_string(c.numberOfSubCategories) +
+                  "; it must be 1 to " + std::to_string(kMaxSubCategories));
+    if (c.maxLevel < 1)
+      return fail(where + " has maxLevel " + std::to_string(c.maxLevel) +
                   "; it must be at least 1");
     if (c.items.empty()) return fail(where + " has no items; item 0 is its starter item");
 
@@ -403,7 +502,7 @@ bool SetupManager::Startup() {
       item.categoryIndex = static_cast<int>(i);
       item.maxLevel = c.maxLevel;
       item.purchaseState = j == 0 ? 1 : prefs.GetInt("itemPurchaseState" + c.id + item.id, 0);
-      item.level = prefs.GetInt("itemLevel" + c.id + item.id, 1);
+      item.level = ReadBounded(e, "itemLevel" + c.id + item.id, 1, 1, c.maxLevel);
       c.tier[static_cast<size_t>(item.tier - 1)].push_back(&item);
       c.itemsByName.emplace(item.id, &item);
     }
@@ -477,11 +576,15 @@ void SetupManager::OnStart() {
     return;
   }
   if (prefs.GetBool("hasCompensated", false)) return;
-  prefs.SetBool("hasCompensated", true);
-  if (s.showCompensation)
-    s.showCompensation();
-  else
-    EconomyManager::GetInstance()->GainJade(kCompensationJades);
+  // Marked done and credited in one commit: a game killed in between neither loses the jades
+  // nor pays them twice.
+  prefs.Atomically([&] {
+    prefs.SetBool("hasCompensated", true);
+    if (s.showCompensation)
+      s.showCompensation();
+    else
+      EconomyManager::GetInstance()->GainJade(kCompensationJades);
+  });
 }
 
 }  // namespace game

@@ -283,6 +283,11 @@ class SetupManager : public engine::Component {
   static Statics& S();
 
   static constexpr int kCompensationJades = 5000;
+  // Bounds the catalogue's sub-category count (and so the tier lock table and its keys).
+  static constexpr int kMaxSubCategories = 64;
+  // The saved mastery is read into this range, where the difficulty and the score arithmetic
+  // stay finite and quick.
+  static constexpr int kMasteryLimit = 10000;
 
   // Creation guard and the startup routine.
   void OnCreated() override;

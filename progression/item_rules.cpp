@@ -2,6 +2,8 @@
 // Each change is written to the save store at once; none of them touches the wallet except
 // SetupManager::TryPaySouls.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -31,7 +33,9 @@ int SetupManager::Item::GetStat(int statId) const {
   const int step = static_cast<size_t>(statId) < statUpgradeAmounts.size()
                        ? statUpgradeAmounts[static_cast<size_t>(statId)]
                        : 0;
-  return base + step * (level - 1);
+  // A catalogue's stats and a level up to its maxLevel can take the sum beyond an int.
+  const int64_t value = static_cast<int64_t>(base) + static_cast<int64_t>(step) * (level - 1);
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 void SetupManager::Item::Upgrade() {

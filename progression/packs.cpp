@@ -1,5 +1,7 @@
 #include "progression/packs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -20,7 +22,7 @@ void RemoveRandom(std::vector<int>& candidates, int times, engine::Random& rando
 }  // namespace
 
 void SetupManager::Pack::Gain(int amt) {
-  amount += amt;
+  amount = engine::SaturatingAdd(amount, amt);
   Prefs().SetInt("packAmount" + std::to_string(id), amount);
 }
 
@@ -32,12 +34,12 @@ bool SetupManager::Pack::Open() {
 }
 
 void SetupManager::PackItem::Gain(int amt) {
-  amount += amt;
+  amount = engine::SaturatingAdd(amount, amt);
   Prefs().SetInt("updatedPackItem" + std::to_string(index), amount);
 }
 
 void SetupManager::PackItem::Use(int amt) {
-  amount -= amt;
+  amount = engine::SaturatingAdd(amount, -static_cast<int64_t>(amt));
   Prefs().SetInt("updatedPackItem" + std::to_string(index), amount);
 }
 

@@ -56,6 +56,9 @@ void NullAudioDevice::Play(AudioSourceId id) {
   if (!s->view.playing) return;
   // A clip without length has played out at once, as on a real device.
   if (s->view.clip->Frames() == 0) s->view.playing = false;
+  // Forgetting half at a time keeps each play's cost constant.
+  if (history_.size() >= 2 * kHistoryLimit)
+    history_.erase(history_.begin(), history_.begin() + static_cast<ptrdiff_t>(kHistoryLimit));
   history_.push_back({now_, id, s->view.clip->Name(), s->view.pitch, s->view.volume, s->view.loop});
 }
 

@@ -30,12 +30,18 @@ void Input::BeginFrame() {
   pointerDown_ = pointerUp_ = false;
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
 
+  // Fingers are found through an index, so a burst of many touches in one frame stays linear.
+  fingerIndex_.clear();
+  for (size_t i = 0; i < touches_.size(); ++i) fingerIndex_.emplace(touches_[i].fingerId, i);
   for (const Event& e : queued_) {
-    auto it = std::find_if(touches_.begin(), touches_.end(),
-                           [&](const Touch& t) { return t.fingerId == e.fingerId; });
+    auto found = fingerIndex_.find(e.fingerId);
+    auto it = found == fingerIndex_.end()
+                  ? touches_.end()
+                  : touches_.begin() + static_cast<ptrdiff_t>(found->second);
     switch (e.kind) {
       case Event::Down:
         if (it == touches_.end()) {
+          fingerIndex_.emplace(e.fingerId, touches_.size());
           touches_.push_back({e.fingerId, e.position, TouchPhase::Began});
         } else {
           it->position = e.position;

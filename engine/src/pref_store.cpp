@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -50,28 +55,42 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
 std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Log& log) {
   std::unique_ptr<PrefStore> store(new PrefStore());
   store->log_ = &log;
-  std::string error;
-  if (store->OpenDatabase(path, &error)) return store;
+  store->path_ = path;
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  Failure failure;
+  if (store->OpenDatabase(path, &failure)) return store;
   store->CloseDatabase();
   store->values_.clear();
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
+  if (existed && !failure.damaged) {
+    // Sound but not writable now: nothing may be moved or rewritten, or the progress in it
+    // would be lost once the disk, the permissions or the lock are back to normal.
+    std::string readError;
+    if (store->ReadOnly(path, &readError))
+      log.Write("Save store " + path + " cannot be written (" + failure.message +
+                "); it was read and left as it is, and progress of this session will not be saved");
+    else
+      log.Write("Save store " + path + " cannot be opened (" + failure.message + "; " + readError +
+                "); it is left as it is, and this session plays without it and will not save");
+    return store;
+  }
+  if (existed) {
     std::string aside = MoveAside(path);
     if (aside.empty()) {
       // Never overwrite a store we could not move: keep playing from memory instead.
-      log.Write("Save store " + path + " cannot be read (" + error +
-                ") nor moved aside; progress of this session is kept in memory only");
+      log.Write("Save store " + path + " is damaged (" + failure.message +
+                ") and cannot be moved aside; progress of this session will not be saved");
       return store;
     }
-    log.Write("Save store " + path + " cannot be read (" + error + "); moved aside to " + aside +
-              " and a new one started");
+    log.Write("Save store " + path + " is damaged (" + failure.message + "); moved aside to " +
+              aside + " and a new one started");
   }
-  std::string again;
+  Failure again;
   if (!store->OpenDatabase(path, &again)) {
     store->CloseDatabase();
     store->values_.clear();
-    log.Write("Save store " + path + " cannot be created (" + again +
-              "); progress of this session is kept in memory only");
+    log.Write("Save store " + path + " cannot be created (" + again.message +
+              "); progress of this session will not be saved");
   }
   return store;
 }
@@ -80,9 +99,15 @@ PrefStore::~PrefStore() {
   CloseDatabase();
 }
 
-bool PrefStore::OpenDatabase(const std::string& path, std::string* error) {
+bool PrefStore::OpenDatabase(const std::string& path, Failure* failure) {
   auto fail = [&](const char* what) {
-    *error = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    failure->code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+    failure->message = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    // SQLite's "disk I/O error" hides whether the disk is full or the folder read-only.
+    if (const int system = db_ ? sqlite3_system_errno(db_) : 0;
+        system != 0 && (failure->code == SQLITE_IOERR || failure->code == SQLITE_FULL))
+      failure->message += std::string(" (") + std::strerror(system) + ")";
+    failure->damaged = failure->code == SQLITE_CORRUPT || failure->code == SQLITE_NOTADB;
     return false;
   };
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -97,39 +122,32 @@ bool PrefStore::OpenDatabase(const std::string& path, std::string* error) {
     return fail("synchronous");
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("schema");
   {
+    // A row that breaks the table's own rules (a type outside the schema, a null) is a bad row,
+    // skipped when reading; anything else the check reports is damage to the file.
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
       return fail("check");
-    bool ok = sqlite3_step(check) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    std::string damage;
+    int rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(check, 0);
+      std::string line = text ? reinterpret_cast<const char*>(text) : "";
+      if (line == "ok" || line.rfind("CHECK constraint failed", 0) == 0 ||
+          line.rfind("NULL value in", 0) == 0)
+        continue;
+      if (damage.empty()) damage = line;
+    }
     sqlite3_finalize(check);
-    if (!ok) {
-      *error = "integrity check failed";
+    if (rc != SQLITE_DONE) return fail("check");
+    if (!damage.empty()) {
+      failure->code = SQLITE_CORRUPT;
+      failure->message = "integrity check failed: " + damage;
+      failure->damaged = true;
       return false;
     }
   }
-  sqlite3_stmt* select = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr) !=
-      SQLITE_OK)
-    return fail("read");
-  int rc;
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    if (!key || !type) continue;
-    std::string t(type);
-    if (t == "int") {
-      sqlite3_int64 v = sqlite3_column_int64(select, 2);
-      values_[key] = IntValue{static_cast<int>(v)};
-    } else if (t == "bool") {
-      values_[key] = BoolValue{sqlite3_column_int64(select, 2) != 0};
-    } else {
-      const unsigned char* s = sqlite3_column_text(select, 2);
-      values_[key] = std::string(s ? reinterpret_cast<const char*>(s) : "");
-    }
-  }
-  sqlite3_finalize(select);
-  if (rc != SQLITE_DONE) return fail("read");
+  std::string readError;
+  if (!LoadRows(db_, &readError)) return fail("read");
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = "
@@ -139,8 +157,122 @@ bool PrefStore::OpenDatabase(const std::string& path, std::string* error) {
   if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &delete_, nullptr) !=
       SQLITE_OK)
     return fail("prepare");
-  path_ = path;
   return true;
+}
+
+namespace {
+
+// A stored value as the log shows it.
+std::string Describe(sqlite3_stmt* row, int column) {
+  switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+      return "null";
+    case SQLITE_BLOB:
+      return "a blob of " + std::to_string(sqlite3_column_bytes(row, column)) + " bytes";
+    case SQLITE_TEXT: {
+      const unsigned char* text = sqlite3_column_text(row, column);
+      std::string shown(reinterpret_cast<const char*>(text),
+                        static_cast<size_t>(std::min(sqlite3_column_bytes(row, column), 40)));
+      return "the text '" + shown + "'";
+    }
+    default: {
+      const unsigned char* text = sqlite3_column_text(row, column);
+      return text ? reinterpret_cast<const char*>(text) : "?";
+    }
+  }
+}
+
+}  // namespace
+
+bool PrefStore::LoadRows(sqlite3* db, std::string* error) {
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select, nullptr) !=
+      SQLITE_OK) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  auto bad = [&](const std::string& key, const std::string& why) {
+    if (log_) log_->Write("Save store " + path_ + ": \"" + key + "\" " + why);
+  };
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const unsigned char* keyText = sqlite3_column_text(select, 0);
+    const unsigned char* typeText = sqlite3_column_text(select, 1);
+    if (!keyText) {
+      if (log_) log_->Write("Save store " + path_ + ": a row without a key is skipped");
+      continue;
+    }
+    std::string key(reinterpret_cast<const char*>(keyText),
+                    static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const std::string type = typeText ? reinterpret_cast<const char*>(typeText) : "";
+    const int storage = sqlite3_column_type(select, 2);
+    if (type == "int") {
+      const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+      if (storage == SQLITE_INTEGER && v >= INT32_MIN && v <= INT32_MAX) {
+        values_[key] = IntValue{static_cast<int>(v)};
+        continue;
+      }
+      bad(key, "holds " + Describe(select, 2) +
+                   ", not a whole number of 32 bits; it is read as its default");
+    } else if (type == "bool") {
+      const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+      if (storage == SQLITE_INTEGER && (v == 0 || v == 1)) {
+        values_[key] = BoolValue{v != 0};
+        continue;
+      }
+      bad(key, "holds " + Describe(select, 2) + ", not 0 or 1; it is read as its default");
+    } else if (type == "string") {
+      if (storage != SQLITE_NULL && storage != SQLITE_BLOB) {
+        const unsigned char* text = sqlite3_column_text(select, 2);
+        values_[key] = std::string(reinterpret_cast<const char*>(text),
+                                   static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+        continue;
+      }
+      bad(key, "holds " + Describe(select, 2) + ", not a text; it is read as its default");
+    } else {
+      bad(key, "has the type '" + type + "', which the store does not know; it is read as absent");
+    }
+    values_[key] = Unreadable{};
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  return true;
+}
+
+bool PrefStore::ReadOnly(const std::string& path, std::string* error) {
+  // First as a plain reader (which sees commits still in the write-ahead log), then as a file
+  // that cannot change, which needs no lock and no side files: that is what a read-only folder,
+  // a full disk or a lock held elsewhere still allow.
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  uri += "?immutable=1";
+  for (const std::string& name : {path, uri}) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | (name == uri ? SQLITE_OPEN_URI : 0);
+    bool ok = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(db, 100);
+      values_.clear();
+      ok = LoadRows(db, error);
+    } else {
+      *error = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    sqlite3_close(db);
+    if (ok) return true;
+  }
+  values_.clear();
+  return false;
 }
 
 void PrefStore::CloseDatabase() {
@@ -151,29 +283,35 @@ void PrefStore::CloseDatabase() {
   db_ = nullptr;
 }
 
-int PrefStore::GetInt(std::string_view key, int fallback) const {
+template <class T>
+const T* PrefStore::Find(std::string_view key, const char* type) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (auto* v = std::get_if<IntValue>(&it->second)) return v->v;
-  return fallback;
+  if (it == values_.end() || std::holds_alternative<Unreadable>(it->second)) return nullptr;
+  if (auto* v = std::get_if<T>(&it->second)) return v;
+  if (log_ && mistyped_.emplace(key).second)
+    log_->Write("Save store " + path_ + ": \"" + std::string(key) + "\" is not saved as " + type +
+                "; it is read as its default");
+  return nullptr;
+}
+
+int PrefStore::GetInt(std::string_view key, int fallback) const {
+  const IntValue* v = Find<IntValue>(key, "a whole number");
+  return v ? v->v : fallback;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view fallback) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::string(fallback);
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-  return std::string(fallback);
+  const std::string* v = Find<std::string>(key, "a text");
+  return v ? *v : std::string(fallback);
 }
 
 bool PrefStore::GetBool(std::string_view key, bool fallback) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (auto* v = std::get_if<BoolValue>(&it->second)) return v->v;
-  return fallback;
+  const BoolValue* v = Find<BoolValue>(key, "a bool");
+  return v ? v->v : fallback;
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
-  return values_.find(key) != values_.end();
+  auto it = values_.find(key);
+  return it != values_.end() && !std::holds_alternative<Unreadable>(it->second);
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
@@ -195,6 +333,7 @@ void PrefStore::Write(std::string_view key, const Value& value) {
   if (!upsert_) return;
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  mistyped_.erase(std::string(key));
   if (auto* i = std::get_if<IntValue>(&value)) {
     sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 3, i->v);

@@ -1,7 +1,7 @@
 #include "engine/resources.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/json_document.h"
+
 #include <system_error>
 
 #include <unistd.h>
@@ -32,18 +32,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
     if (error) *error = (root_ / std::string(path)).string() + ": no such resource";
     return std::nullopt;
   }
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file->string() + ": cannot be opened";
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = file->string() + ": read error";
-    return std::nullopt;
-  }
-  return ss.str();
+  return ReadTextFile(*file, kMaxDocumentBytes, error);
 }
 
 fs::path Resources::DefaultRoot() {

@@ -1,35 +1,24 @@
 #include "engine/settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_document.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
 std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be opened";
+  nlohmann::json j;
+  if (!ReadJsonFile(path, j, error)) return std::nullopt;
+  if (!j.is_object()) {
+    if (error) *error = path + ": not a JSON object";
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  try {
-    auto j = nlohmann::json::parse(ss.str());
-    if (!j.is_object()) {
-      if (error) *error = path + ": not a JSON object";
-      return std::nullopt;
-    }
-    return j;
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = path + ": " + e.what();
-    return std::nullopt;
-  }
+  return j;
 }
 }  // namespace
 
@@ -57,7 +46,8 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& override
   if (!defaults) return false;
   *values_ = std::move(*defaults);
   std::error_code ec;
-  if (!overridePath.empty() && std::filesystem::exists(overridePath, ec)) {
+  if (!overridePath.empty() &&
+      std::filesystem::exists(std::filesystem::symlink_status(overridePath, ec))) {
     std::string why;
     if (auto overrides = ReadJson(overridePath, &why))
       Merge(*overrides);
@@ -90,7 +80,16 @@ bool Settings::GetBool(std::string_view key, bool fallback) const {
 
 int Settings::GetInt(std::string_view key, int fallback) const {
   const auto& v = Get(key);
-  return v.is_number_integer() ? v.get<int>() : fallback;
+  // A whole number beyond the int range is not this setting's value; it keeps the fallback.
+  if (v.is_number_unsigned())
+    return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+               ? static_cast<int>(v.get<uint64_t>())
+               : fallback;
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    return n >= INT32_MIN && n <= INT32_MAX ? static_cast<int>(n) : fallback;
+  }
+  return fallback;
 }
 
 }  // namespace engine

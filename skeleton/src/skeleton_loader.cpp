@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/json_document.h"
 #include "skeleton/skeleton_data.h"
 #include "tessellate.h"
 
@@ -496,11 +497,8 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view text,
                                                       std::string_view source) {
   const Reader r{std::string(source)};
   json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    r.Fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  if (std::string problem; !ParseJson(text, root, &problem))
+    r.Fail("", "not valid JSON (" + problem + ")");
   r.Members(root, "", {"bones", "slots", "skins", "animations", "name", "comment"});
   auto data = std::make_shared<SkeletonData>();
   data->source = std::string(source);
@@ -531,13 +529,10 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view text,
 }
 
 std::shared_ptr<const SkeletonData> LoadSkeletonData(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string name = file.string();
-  if (!in) throw SkeletonLoadError(name + ": cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw SkeletonLoadError(name + ": cannot be read");
-  return ParseSkeletonData(text.str(), name);
+  std::string error;
+  auto text = ReadTextFile(file, kMaxDocumentBytes, &error);
+  if (!text) throw SkeletonLoadError(error);
+  return ParseSkeletonData(*text, file.string());
 }
 
 }  // namespace engine

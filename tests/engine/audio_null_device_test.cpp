@@ -122,6 +122,23 @@ TEST_F(NullAudioDeviceTest, HistoryTellsWhatPlayedWhenAndHow) {
   EXPECT_FLOAT_EQ(history[1].pitch, 0.7f);
 }
 
+TEST_F(NullAudioDeviceTest, AHistoryOfDaysOfPlayKeepsOnlyTheLatestPlays) {
+  // A headless session plays a sound every few frames for as long as it runs.
+  AudioSourceId id = device.CreateSource();
+  device.SetClip(id, oneSecond);
+  constexpr int kPlays = 200000;
+  for (int i = 0; i < kPlays; ++i) {
+    device.SetPitch(id, static_cast<float>(i % 4) * 0.5f);
+    device.Play(id);
+  }
+  const auto& history = device.History();
+  ASSERT_GE(history.size(), NullAudioDevice::kHistoryLimit);
+  EXPECT_LE(history.size(), 2 * NullAudioDevice::kHistoryLimit);
+  EXPECT_FLOAT_EQ(history.back().pitch, static_cast<float>((kPlays - 1) % 4) * 0.5f)
+      << "the latest play is the last record";
+  EXPECT_FLOAT_EQ(history[history.size() - 2].pitch, static_cast<float>((kPlays - 2) % 4) * 0.5f);
+}
+
 TEST_F(NullAudioDeviceTest, ValuesAreClampedAndGoneSourcesAnswerStopped) {
   AudioSourceId id = device.CreateSource();
   device.SetVolume(id, 3.0f);

@@ -92,6 +92,10 @@ class NullAudioDevice final : public AudioDevice {
   void Advance(double seconds) override;
   const char* BackendName() const override { return "null"; }
 
+  // The plays are kept for tests, but a headless session may run for days: the history holds
+  // the latest plays, at least kHistoryLimit of them, and forgets older ones.
+  static constexpr size_t kHistoryLimit = 1024;
+
   double Now() const { return now_; }
   const std::vector<AudioPlayRecord>& History() const { return history_; }
   void ClearHistory() { history_.clear(); }

@@ -3,6 +3,7 @@
 // growing upwards. Mouse presses, touches, scripted taps and the arrow keys all arrive here.
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -54,6 +55,7 @@ class Input {
   std::vector<Event> queued_;
   std::vector<Event> nextFrame_;
   std::vector<Touch> touches_;
+  std::unordered_map<int, size_t> fingerIndex_;  // finger id to its place in touches_
   int primary_ = -1;
   int nextSyntheticFinger_ = 1000;
   bool pointerDown_ = false;

@@ -54,6 +54,20 @@ struct Vec3 {
 inline float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
+// total + amount within the int range, stopping at its ends (saved counts may already stand
+// at an end).
+inline int SaturatingAdd(int total, int64_t amount) {
+  return static_cast<int>(
+      std::clamp<int64_t>(static_cast<int64_t>(total) + amount, INT32_MIN, INT32_MAX));
+}
+// A real number as an int, stopping at the ends of the int range (NaN gives 0).
+inline int SaturatingInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int>(v);
+}
+
 inline float Clamp01(float t) {
   return std::clamp(t, 0.0f, 1.0f);
 }

@@ -7,11 +7,20 @@
 //   CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,
 //                       type TEXT NOT NULL CHECK (type IN ('int','string','bool')),
 //                       value NOT NULL)
-// Bools are stored as 0/1 integers. A read of a key stored with another type gives the default.
+// Bools are stored as 0/1 integers. A read of a key stored with another type gives the default
+// (one log line per key). A row whose value the game cannot hold (an int beyond 32 bits, a real,
+// a text where a number belongs) or whose type is outside the schema is logged once when the
+// store opens and reads as absent; its stored text stays until the key is written again.
+//
+// Opening: a file SQLite reports as damaged (not a database, corrupt, failing its check) is
+// renamed aside with a timestamp (never deleted) and a new store started. A sound file that
+// cannot be written now (a full disk, permissions, a lock held elsewhere, I/O errors) is read as
+// far as it can be, left exactly as it was, and the session keeps its progress in memory only.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,8 +37,8 @@ class PrefStore {
  public:
   // A store that lives in memory only (tests, or when no file can be used).
   static std::unique_ptr<PrefStore> InMemory();
-  // Opens (or creates) the store file. A file that cannot be opened or read is renamed aside
-  // with a timestamp (never deleted), logged, and a new store is started in its place.
+  // Opens (or creates) the store file as described above; each outcome other than a plain open
+  // writes one log line.
   static std::unique_ptr<PrefStore> OpenFile(const std::string& path, Log& log);
 
   PrefStore(const PrefStore&) = delete;
@@ -52,7 +61,9 @@ class PrefStore {
   // or none. Nested calls join the outer one.
   void Atomically(const std::function<void()>& writes);
 
-  const std::string& path() const { return path_; }  // empty for an in-memory store
+  const std::string& path() const { return path_; }  // empty for InMemory()
+  // Whether Sets reach the file (false in memory, or when the file could only be read).
+  bool persistent() const { return upsert_ != nullptr; }
 
  private:
   struct IntValue {
@@ -61,14 +72,27 @@ class PrefStore {
   struct BoolValue {
     bool v;
   };
-  using Value = std::variant<IntValue, std::string, BoolValue>;
+  struct Unreadable {};  // a stored row the game cannot hold; reads give the default
+  using Value = std::variant<IntValue, std::string, BoolValue, Unreadable>;
+  struct Failure {
+    int code = 0;  // SQLite's primary result code
+    std::string message;
+    bool damaged = false;  // the file itself is not a sound database
+  };
 
   PrefStore() = default;
-  bool OpenDatabase(const std::string& path, std::string* error);
+  bool OpenDatabase(const std::string& path, Failure* failure);
+  // Reads what a store that cannot be opened for writing still lets us read, without locks or
+  // changes to the file; false when nothing could be read.
+  bool ReadOnly(const std::string& path, std::string* error);
+  bool LoadRows(sqlite3* db, std::string* error);
   void CloseDatabase();
   void Write(std::string_view key, const Value& value);
+  template <class T>
+  const T* Find(std::string_view key, const char* type) const;
 
   std::map<std::string, Value, std::less<>> values_;
+  mutable std::set<std::string, std::less<>> mistyped_;  // keys already logged as read wrongly
   std::string path_;
   Log* log_ = nullptr;
   sqlite3* db_ = nullptr;
