@@ -7,9 +7,14 @@
 // profile and the catalogue are per-engine state reached through SetupManager::S().
 //
 // Startup failure: a missing or unreadable catalogue or English dictionary, a duplicate item or
-// product id, or a tier outside 1 to 7 leaves S().data empty, writes one log line naming the file
-// and the problem, and keeps that same line in S().startupError. The executable checks
-// startupError after building the opening scene and exits with status 1 when it is not empty.
+// product id, a number outside its type's range, a tier outside 1 to 7, a count outside its
+// bounds, or a list too short for a position the game addresses leaves S().data empty, writes
+// one log line naming the file and the problem, and keeps that same line in S().startupError.
+// The executable checks startupError after building the opening scene and exits with status 1
+// when it is not empty (it prints nothing more: the log line is already on stderr).
+//
+// Saved values outside what the game can use are bounded as they are read: item levels into
+// 1..maxLevel and the mastery into ±kMasteryLimit, with one log line each.
 
 #include <array>
 #include <deque>

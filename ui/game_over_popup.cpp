@@ -78,7 +78,9 @@ void GameOverPopup::PacksButton() {
 void GameOverPopup::RateUsButton() {
   Show(reviewPanel, false);
   SetupManager::PressedReviewButton();
-  engine::Links(engine()).Open(engine::StorePageLink(engine().settings().GetString("gameStoreId")));
+  const engine::Settings& settings = engine().settings();
+  engine::Links(engine()).Open(
+      engine::StorePageLink(settings.GetString("gameStoreId"), settings.GetString("storePageUrl")));
 }
 
 void GameOverPopup::DoubleSoulButton() {

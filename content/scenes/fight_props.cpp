@@ -33,21 +33,6 @@ void CameraFollow::OnLateUpdate() {
   transform().SetPosition({p.x + (goal.x - p.x) * k, p.y + (goal.y - p.y) * k, p.z});
 }
 
-void StreetTiles::OnLateUpdate() {
-  const engine::Camera* camera = engine::Camera::main();
-  if (!camera || tiles.empty() || tileWidth <= 0) return;
-  const float cameraX = camera->transform().position().x;
-  const int centre = static_cast<int>(std::floor(cameraX / tileWidth + 0.5f));
-  const int first = centre - static_cast<int>(tiles.size() / 2);
-  for (size_t i = 0; i < tiles.size(); ++i) {
-    engine::SpriteRenderer* tile = tiles[i].get();
-    if (!tile) continue;
-    engine::Vec3 p = tile->transform().position();
-    p.x = static_cast<float>(first + static_cast<int>(i)) * tileWidth;
-    tile->transform().SetPosition(p);
-  }
-}
-
 void BoneFollower::OnLateUpdate() {
   const engine::SkeletonComponent* figure = anim.get();
   if (!figure) return;

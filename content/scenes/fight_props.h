@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces of the fight scene's content: the camera that follows the hero, the street that
-// tiles itself under the camera and markers glued to a figure's bones.
+// Small pieces of the fight scene's content: the camera that follows the hero and markers glued
+// to a figure's bones.
 
 #include <string>
 #include <vector>
@@ -32,16 +32,6 @@ class CameraFollow : public engine::Component {
 
  private:
   engine::Vec2 Goal() const;
-};
-
-// Keeps a row of street pictures under the camera: every tile is `tileWidth` wide and the row
-// is moved one tile at a time, so the street never ends whichever way the hero goes.
-class StreetTiles : public engine::Component {
- public:
-  std::vector<engine::Ref<engine::SpriteRenderer>> tiles;
-  float tileWidth = 1;
-
-  void OnLateUpdate() override;
 };
 
 // Puts its object on a bone of a figure every frame (the hip and head markers).

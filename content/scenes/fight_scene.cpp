@@ -15,6 +15,8 @@
 #include "content/figures/enemy_templates.h"
 #include "content/figures/fighter_figure.h"
 #include "content/scenes/fight_props.h"
+#include "content/scenes/street_scenery.h"
+#include "content/ui/settings_popup.h"
 #include "content/ui/ui_kit.h"
 #include "engine/audio_source.h"
 #include "engine/particle_system.h"
@@ -168,10 +170,6 @@ P& Panel(GameObject& canvas, std::string name, const UiPlace& frame, std::string
     rt->SetAnchoredPosition(frame.position);
   }
   return popup;
-}
-
-engine::Text& LabelOf(engine::Button& button) {
-  return *button.gameObject().FindChild("Label")->GetComponent<engine::Text>();
 }
 
 engine::UiImage& Gauge(GameObject& hud, std::string name, Vec2 at, const char* back,
@@ -420,34 +418,7 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
 }
 
 void BuildPauseMenu(GameObject& canvas, SurvivalManager& run, GameObject& target) {
-  UiPopupLook look;
-  look.size = {1100, 860};
-  look.title = T("paused");
-  SettingsMenu& menu = UiPopup<SettingsMenu>(canvas, "SettingsMenu", look);
-  run.settingsPop = &menu;
-  GameObject& root = menu.gameObject();
-  GameObject& frame = *root.FindChild("Frame");
-  frame.FindChild("Description")->SetActive(false);
-  struct Toggle {
-    const char* name;
-    const char* method;
-    engine::Ref<engine::Text> SettingsMenu::*label;
-    Vec2 at;
-  };
-  const Toggle toggles[4] = {
-      {"Sound", "toggleSound", &SettingsMenu::sound, {-260, 560}},
-      {"Music", "toggleMusic", &SettingsMenu::music, {260, 560}},
-      {"RangeMarkers", "toggleRangeMarkers", &SettingsMenu::rangeMarkers, {-260, 420}},
-      {"Blood", "toggleBlood", &SettingsMenu::blood, {260, 420}}};
-  for (const Toggle& t : toggles) {
-    engine::Button& b = UiButton(frame, t.name, {{0.5f, 0}, t.at, {480, 112}}, "", root, t.method);
-    menu.*(t.label) = &LabelOf(b);
-  }
-  UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}}, T("resume"), root, "Close");
-  UiButton(frame, "Leave", {{0.5f, 0}, {-260, 110}, {480, 112}}, T("mainMenu"), target,
-           "BackToMainMenu");
-  UiButton(frame, "RestorePurchases", {{0.5f, 0}, {260, 110}, {480, 112}}, T("restorePurchases"),
-           root, "RestorePurchases");
+  run.settingsPop = &BuildSettingsPopup(canvas, T("paused"), &target);
 }
 
 }  // namespace
@@ -460,17 +431,6 @@ void BuildFightScene(engine::Engine& e) {
   const auto brute = Rig(e, kBruteRig);
   const auto blinker = Rig(e, kBlinkerRig);
 
-  // The street.
-  auto& street = e.CreateObject("Street");
-  auto& tiles = street.AddComponent<StreetTiles>();
-  tiles.tileWidth = kStreetWidth;
-  const std::string picture =
-      "Graphics/Backgrounds/Street" + std::to_string(SetupManager::S().backgroundId % 3);
-  for (int i = 0; i < 3; ++i) {
-    auto& tile = Child(street, "StreetTile", {0, kCameraHeight, 0});
-    tiles.tiles.push_back(
-        &Sprite(tile, picture, {kStreetWidth, 2 * kViewHalfHeight}, kStreetLayer));
-  }
   // The screen tint, unless an earlier fight left one: a dark sheet over the street and the
   // enemies, under the hero and the moves' effects.
   if (!FadeManager::instance()) {
@@ -483,6 +443,8 @@ void BuildFightScene(engine::Engine& e) {
   // The hero and the camera that follows it.
   HeroParts hero = MakeHero(e);
   auto& cameraObject = e.CreateObject("Main Camera");
+  // Where it follows the hero from, so the street's layers start from the view they show.
+  cameraObject.transform().localPosition = {0, kCameraHeight, 0};
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.orthographicSize = kViewHalfHeight;
   camera.backgroundColor = Color::FromBytes(7, 8, 15);
@@ -490,6 +452,8 @@ void BuildFightScene(engine::Engine& e) {
   follow.target = hero.cameraTarget->ref();
   follow.offset = {0, kCameraHeight};
   hero.controller->cameraShaker = &camera;
+  // The street, in parallax layers under the camera.
+  BuildStreetScenery(cameraObject, {kStreetWidth, 2 * kViewHalfHeight, kStreetLayer});
 
   // The fight's services.
   e.CreateObject("InputManager").AddComponent<InputManager>();

@@ -1,11 +1,18 @@
 #include "content/scenes/main_menu_scene.h"
 
 #include "content/scenes/menu_screen.h"
+#include "content/ui/settings_popup.h"
 #include "content/ui/ui_kit.h"
 #include "engine/ui.h"
+#include "engine/ui_text_input.h"
+#include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 #include "ui/badge.h"
 #include "ui/main_menu_panel.h"
+#include "ui/name_set_popup.h"
+#include "ui/orvell_link.h"
+#include "ui/settings_menu.h"
+#include "ui/social_loading_text.h"
 
 namespace game {
 
@@ -41,6 +48,67 @@ void BuildRankBadge(GameObject& parent) {
   badge.bannerImage = &bannerImage;
 }
 
+// The name field: what the player types shows in "Text", "Placeholder" asks for it while empty.
+engine::Text& BuildNameField(GameObject& parent) {
+  auto& box = UiFill(parent, "NameField", {{0.5f, 0.5f}, {0, 10}, {820, 120}},
+                     engine::Color{0.03f, 0.04f, 0.1f, 0.9f}, 24);
+  box.outlineWidth = 3;
+  box.outlineColor = UiPalette::amber;
+  auto& field = box.gameObject().AddComponent<engine::TextInputField>();
+  field.characterLimit = static_cast<int>(kMaxPlayerNameLength);
+  auto& typed =
+      UiLabel(box.gameObject(), "Text", UiPlace::Centre({760, 100}), "", UiTextLook::Body);
+  typed.fontSize = 48;
+  typed.maxSize = 48;
+  typed.wrap = false;
+  typed.raycastTarget = false;
+  auto& placeholder = UiLabel(box.gameObject(), "Placeholder", UiPlace::Centre({760, 100}),
+                              T("enterYourName"), UiTextLook::Caption);
+  placeholder.fontSize = 40;
+  placeholder.raycastTarget = false;
+  field.textComponent = &typed;
+  field.placeholder = &placeholder;
+  field.SetValue(SetupManager::S().playerName);
+  return typed;
+}
+
+void BuildDuelPopups(GameObject& popups, GameObject& content) {
+  UiPopupLook duelLook;
+  duelLook.size = {1100, 640};
+  duelLook.title = T("duels");
+  duelLook.description = T("duelUnavailable");
+  PopUp& duel = UiPopup<PopUp>(popups, "DuelPopup", duelLook);
+  UiButton(*duel.gameObject().FindChild("Frame"), "Ok", {{0.5f, 0}, {0, 110}, {420, 128}}, T("ok"),
+           duel.gameObject(), "Close");
+
+  UiPopupLook nameLook;
+  nameLook.size = {1100, 640};
+  nameLook.title = T("enterYourName");
+  NameSetPopup& name = UiPopup<NameSetPopup>(popups, "NameSetPopup", nameLook);
+  GameObject& frame = *name.gameObject().FindChild("Frame");
+  frame.FindChild("Description")->SetActive(false);
+  name.nameText = &BuildNameField(frame);
+  name.duelPopup = &duel;
+  UiButton(frame, "Ok", {{0.5f, 0}, {0, 110}, {420, 128}}, T("ok"), name.gameObject(), "Close");
+
+  UiButton(content, "DuelButton", {{0, 1}, {120, -840}, {460, 128}, {0, 1}}, T("duel"),
+           name.gameObject(), "Open");
+}
+
+void BuildCorner(GameObject& content, SettingsMenu& settings, engine::Engine& e) {
+  UiIconButton(content, "SettingsButton", {{1, 0}, {-40, 40}, {144, 144}, {1, 0}},
+               "Graphics/UI/Settings", settings.gameObject(), "Open");
+  auto& linkObject = e.CreateObject("OrvellLink");
+  auto& link = linkObject.AddComponent<OrvellLink>();
+  auto& button = UiIconButton(content, "OrvellButton", {{1, 0}, {-220, 40}, {144, 144}, {1, 0}},
+                              "Graphics/UI/Star", linkObject, "OnClick");
+  link.icon = button.gameObject().FindChild("Icon");
+  auto& caption = UiLabel(content, "OrvellCaption", {{1, 0}, {-220, 190}, {240, 50}, {1, 0}},
+                          "Orvell", UiTextLook::Caption);
+  caption.raycastTarget = false;
+  caption.gameObject().transform().localPosition.x += 48;
+}
+
 }  // namespace
 
 void BuildMainMenuScene(engine::Engine& engine) {
@@ -71,10 +139,16 @@ void BuildMainMenuScene(engine::Engine& engine) {
   panel.storeButton = &store.gameObject();
 
   BuildRankBadge(content);
-  panel.loadingObject =
-      UiLoadingIndicator(*screen.popups, "LoadingObject", UiPlace::Centre({320, 320}), T("loading"))
-          .gameObject()
-          .ref();
+  BuildDuelPopups(*screen.popups, content);
+  SettingsMenu& settings = BuildSettingsPopup(*screen.popups, T("settings"), nullptr);
+  BuildCorner(content, settings, engine);
+
+  // Shown while the player is signed in before the leaderboards.
+  LoadingObject& waiting =
+      UiLoadingIndicator(*screen.popups, "LoadingObject", UiPlace::Centre({520, 360}), " ");
+  if (GameObject* caption = waiting.gameObject().FindChild("Caption"))
+    caption->AddComponent<SocialLoadingText>().text = caption->GetComponent<engine::Text>();
+  panel.loadingObject = waiting.gameObject().ref();
 }
 
 }  // namespace game

@@ -11,8 +11,9 @@ extern char** environ;
 
 namespace engine {
 
-std::string StorePageLink(const std::string& packageId) {
-  std::string link = "https://play.google.com/store/apps/details?id=";
+std::string StorePageLink(const std::string& packageId, const std::string& pageBase) {
+  std::string link =
+      pageBase.empty() ? std::string("https://play.google.com/store/apps/details?id=") : pageBase;
   char* escaped = curl_easy_escape(nullptr, packageId.c_str(), static_cast<int>(packageId.size()));
   if (escaped) {
     link += escaped;

@@ -367,7 +367,7 @@ std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) cons
   std::vector<std::string> keys;
   for (auto it = values_.lower_bound(prefix);
        it != values_.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix; ++it)
-    keys.push_back(it->first);
+    if (!std::holds_alternative<Unreadable>(it->second)) keys.push_back(it->first);
   return keys;
 }
 

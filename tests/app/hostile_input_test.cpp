@@ -512,12 +512,15 @@ TEST_F(HostileInput, AStoreThatCannotBeReadIsLeftAsItIs) {
   store().Create(kProgress);
   const std::string before = ReadFile(store().path());
   GameRunOptions options;
-  // Root reads any file, so as root the game runs as an unprivileged user.
+  // Root reads any file, so as root the game runs as an unprivileged user, from a copy of the
+  // installation that user can reach wherever the build tree lies.
+  std::optional<GameInstall> install;
   if (::getuid() == 0) {
+    install.emplace(dir_.path() / "install", true);
+    options.binary = install->binary();
     options.uid = 65534;
-    ::chown(dir_.path().c_str(), 65534, 65534);
-    ::chown(data().c_str(), 65534, 65534);
-    ::chown(dump().parent_path().c_str(), 65534, 65534);
+    for (const fs::path& p : {dir_.path(), data(), dir_.path() / "install"})
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
   }
   fs::permissions(store().path(), fs::perms::none);
   GameRun r = Play({}, options);

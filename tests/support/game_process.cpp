@@ -112,7 +112,7 @@ std::vector<std::string> Lines(const std::string& output) {
   return lines;
 }
 
-GameInstall::GameInstall(const fs::path& dir) : assets_(dir / "assets") {
+GameInstall::GameInstall(const fs::path& dir, bool copyAll) : assets_(dir / "assets") {
   fs::create_directories(assets_);
   // The executable finds its assets beside itself, so the copy must be a file of its own there
   // (a hard link where the file system allows it, else a copy).
@@ -125,7 +125,7 @@ GameInstall::GameInstall(const fs::path& dir) : assets_(dir / "assets") {
   const fs::path shipped = SOULSTREET_ASSET_DIR;
   for (const auto& entry : fs::directory_iterator(shipped)) {
     const fs::path target = assets_ / entry.path().filename();
-    if (entry.path().filename() == "Data")
+    if (copyAll || entry.path().filename() == "Data")
       fs::copy(entry.path(), target, fs::copy_options::recursive);
     else
       fs::create_directory_symlink(entry.path(), target);

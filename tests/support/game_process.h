@@ -47,8 +47,9 @@ std::vector<std::string> Lines(const std::string& output);
 class GameInstall {
  public:
   // Builds the copy inside `dir`: dir/soulstreet and dir/assets, whose Data folder holds copies
-  // of the shipped files (the other asset folders are links to the shipped ones).
-  explicit GameInstall(const std::filesystem::path& dir);
+  // of the shipped files; the other asset folders are links to the shipped ones, or copies too
+  // with `copyAll` (for a game run as another user, who may not reach the source tree).
+  explicit GameInstall(const std::filesystem::path& dir, bool copyAll = false);
   const std::string& binary() const { return binary_; }
   std::filesystem::path DataFile(const std::string& relative) const {
     return assets_ / "Data" / relative;

@@ -75,6 +75,8 @@ TEST_F(GameOverPopupTest, TheReviewPromptComesEveryTenthGameOverUntilTheRateButt
   // The store page of the game, its id percent-encoded into the link.
   EXPECT_EQ(engine::Links(engine()).lastLink(),
             "https://play.google.com/store/apps/details?id=org.example.street%20game");
+  EXPECT_EQ(engine::StorePageLink("a&b=c", "https://store.example/app/"),
+            "https://store.example/app/a%26b%3Dc");
   Popup()->Close();
   game.StepSeconds(0.3);
   const int count = game.prefs().GetInt("reviewShowCount");

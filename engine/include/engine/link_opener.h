@@ -25,7 +25,8 @@ class LinkOpener {
   std::vector<pid_t> children_;
 };
 
-// The store page of an app, by its package identifier (percent-encoded into the link).
-std::string StorePageLink(const std::string& packageId);
+// The store page of an app: `pageBase` (empty: the phone store's details page) followed by the
+// package identifier, percent-encoded.
+std::string StorePageLink(const std::string& packageId, const std::string& pageBase = {});
 
 }  // namespace engine
