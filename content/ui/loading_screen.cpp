@@ -18,14 +18,14 @@ int SetOf(int backgroundId) {
 
 const char* MenuBackgroundPicture(int backgroundId) {
   static const char* const pictures[kBackgroundSets] = {
-      "Graphics/Backgrounds/Menu", "Graphics/Backgrounds/Menu", "Graphics/Backgrounds/Menu"};
+      "Graphics/Backgrounds/Menu", "Graphics/Backgrounds/Menu1", "Graphics/Backgrounds/Menu2"};
   return pictures[SetOf(backgroundId)];
 }
 
 const char* LoadingBackgroundPicture(int backgroundId) {
   static const char* const pictures[kBackgroundSets] = {"Graphics/Backgrounds/Loading",
-                                                        "Graphics/Backgrounds/Loading",
-                                                        "Graphics/Backgrounds/Loading"};
+                                                        "Graphics/Backgrounds/Loading1",
+                                                        "Graphics/Backgrounds/Loading2"};
   return pictures[SetOf(backgroundId)];
 }
 

@@ -3,6 +3,7 @@
 #include "engine/json_document.h"
 
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -37,11 +38,20 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
 
 fs::path Resources::DefaultRoot() {
   std::error_code ec;
+  std::vector<fs::path> candidates;
+  // Beside the executable first, so a build tree or an unpacked folder runs its own data
+  // wherever it was moved, and an installed copy finds share/ next to its bin/.
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (fs::path dir : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-      if (fs::is_directory(dir / "Data", ec)) return dir;
+    const fs::path dir = exe.parent_path();
+    candidates = {dir / "assets", dir.parent_path() / "assets",
+                  dir.parent_path() / "share" / "soulstreet" / "assets"};
   }
+#ifdef SOULSTREET_INSTALL_ASSET_DIR
+  candidates.emplace_back(SOULSTREET_INSTALL_ASSET_DIR);
+#endif
+  for (const fs::path& dir : candidates)
+    if (fs::is_directory(dir / "Data", ec)) return dir;
   return fs::path(SOULSTREET_ASSET_DIR);
 }
 

@@ -45,9 +45,23 @@ SandboxPurchaseService::SandboxPurchaseService(Engine& engine, const Settings& s
       Product p;
       p.id = entry["id"].get<std::string>();
       p.storeSpecificId = "sandbox." + p.id;
-      p.availableToPurchase = entry.value("available", true);
-      p.localizedPrice = entry.value("price", 0.0);
-      p.isoCurrencyCode = entry.value("currencyCode", std::string("USD"));
+      // The list comes from the player's own settings file: a field of the wrong type keeps its
+      // default instead of stopping the game.
+      auto field = [&](const char* name, auto fits, auto fallback) {
+        auto it = entry.find(name);
+        if (it == entry.end() || it->is_null()) return fallback;
+        if (fits(*it)) return it->template get<decltype(fallback)>();
+        engine_.log().Write("purchaseProducts: \"" + std::string(name) + "\" of " + p.id +
+                            " has the wrong type; its default is used");
+        return fallback;
+      };
+      p.availableToPurchase = field(
+          "available", [](const nlohmann::json& v) { return v.is_boolean(); }, true);
+      p.localizedPrice = field(
+          "price", [](const nlohmann::json& v) { return v.is_number(); }, 0.0);
+      p.isoCurrencyCode = field(
+          "currencyCode", [](const nlohmann::json& v) { return v.is_string(); },
+          std::string("USD"));
       if (entry.contains("failWith") && entry["failWith"].is_string())
         failWith_[p.id] = entry["failWith"].get<std::string>();
       products_.push_back(std::move(p));

@@ -132,7 +132,7 @@ GameRunOptions Installed(const GameInstall& install) {
   return options;
 }
 
-// ---- shipped data documents ---------------------------------------------------------------------
+// ---- shipped data documents ----
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
   const size_t at = text.find(what);
@@ -259,8 +259,7 @@ TEST_F(HostileInput, CatalogueStatsAtTheEndOfTheIntRangeDoNotOverflowInAFight) {
   EXPECT_GT(j["souls"].get<int>(), 0) << "the kills were paid, at most up to the cap";
 }
 
-// ---- DIR/settings.json
-// ----------------------------------------------------------------------------
+// ---- DIR/settings.json ----
 
 TEST_F(HostileInput, ABadSettingsOverrideIsLoggedInOneLineAndIgnored) {
   struct Case {
@@ -301,8 +300,23 @@ TEST_F(HostileInput, ABadSettingsOverrideIsLoggedInOneLineAndIgnored) {
   }
 }
 
-// ---- stored values
-// ----------------------------------------------------------------------------------
+TEST_F(HostileInput, SettingsOfTheWrongTypeKeepTheirDefaults) {
+  fs::create_directories(data());
+  std::ofstream(data() / "settings.json")
+      << "{\"purchaseProducts\": [{\"id\": \"jades1\", \"price\": \"cheap\", \"available\": "
+         "\"yes\", \"currencyCode\": 7}], \"adSeconds\": \"long\", \"adsReady\": 3, "
+         "\"socialUserId\": [1], \"leaderboardBaseUrl\": {}}";
+  GameRun r = Play();
+  ExpectNoCrash(r);
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* field : {"available", "price", "currencyCode"})
+    EXPECT_EQ(LinesWith(r.output, std::string("\"") + field + "\" of jades1 has the wrong type"),
+              1u)
+        << r.output;
+  EXPECT_EQ(Dump()["rating"], 1000) << "the game played on";
+}
+
+// ---- stored values ----
 
 TEST_F(HostileInput, StoredValuesTheGameCannotHoldReadAsDefaultsOrBoundsAndStayStored) {
   struct Case {
@@ -395,8 +409,7 @@ TEST_F(HostileInput, ASocialIdThatIsNotUtf8IsDumpedReplacedAsValidJson) {
       << "the stored id is kept";
 }
 
-// ---- stores in odd states
-// -------------------------------------------------------------------------
+// ---- stores in odd states ----
 
 // A returning player's store, as the checks below expect to find it again.
 const std::vector<std::string> kProgress = {
@@ -555,8 +568,7 @@ TEST_F(HostileInput, AStoreLockedByAnotherProgramIsReadAndLeftAsItIs) {
   ExpectProgressKept(store(), before);
 }
 
-// ---- one copy per data folder
-// ---------------------------------------------------------------------
+// ---- one copy per data folder ----
 
 // Whether process `pid` holds a flock, as the kernel lists them.
 bool HoldsFlock(pid_t pid) {
@@ -600,8 +612,7 @@ TEST_F(HostileInput, ASecondCopyOnOneDataFolderLeavesWithOneLineAndTouchesNothin
   EXPECT_EQ(Dump()["souls"], 4764);
 }
 
-// ---- scripts and the driver
-// -----------------------------------------------------------------------
+// ---- scripts and the driver ----
 
 TEST_F(HostileInput, ScriptsThatCannotBeRunExitTwoWithOneLine) {
   fs::create_directories(data());
@@ -655,8 +666,7 @@ TEST_F(HostileInput, ADumpThatCannotBeWrittenFailsTheRun) {
   }
 }
 
-// ---- long play
-// --------------------------------------------------------------------------------------
+// ---- long play ----
 
 TEST_F(HostileInput, MemoryStaysFlatOverManyRunsBackToBack) {
   // The sanitizer keeps freed memory in quarantine, which would grow with any long session; with
