@@ -1,8 +1,8 @@
 #include "ui/name_set_popup.h"
 
 #include "engine/engine.h"
-#include "engine/utf8.h"
 #include "engine/ui_text.h"
+#include "engine/utf8.h"
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 

@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "engine/software_rasterizer.h"
 #include "window_sdl.h"
 
 namespace engine {
@@ -70,6 +66,7 @@ class SdlRenderDevice final : public RenderDevice {
         ctx_(std::move(context)),
         r_(renderer),
         target_(target) {
+    if (target_) raster_.SetTarget(target_->pixels, target_->w, target_->h, target_->pitch);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
@@ -142,60 +139,22 @@ class SdlRenderDevice final : public RenderDevice {
  protected:
   void Submit(PictureId picture, Vec2 drawnSize, std::span<const Vertex> vertices,
               std::span<const int> indices) override {
-    const DirectPixels* pixels = nullptr;
+    DirectPixels* pixels = nullptr;
     SDL_Texture* texture = picture ? PictureTexture(picture, drawnSize, &pixels) : nullptr;
     SubmitTexture(texture, vertices, indices, pixels);
   }
 
  private:
-  // A text's or picture's pixels as 0xAARRGGBB with colour already times alpha, for
-  // CopyDirect. `opaque`: no pixel lets anything through, so a copy needs no blending.
-  struct DirectPixels {
-    int width = 0, height = 0;
-    std::vector<uint32_t> premultiplied;
-    bool opaque = false;
-    bool Empty() const { return premultiplied.empty(); }
-  };
-  static void MarkOpaque(DirectPixels& pixels) {
-    pixels.opaque = std::all_of(pixels.premultiplied.begin(), pixels.premultiplied.end(),
-                                [](uint32_t p) { return (p >> 24) == 255; });
-  }
-  // A rasterised picture in the same form; empty when SDL cannot convert it.
+  using DirectPixels = PremultipliedPixels;
   static DirectPixels Premultiply(SDL_Surface* surface) {
     DirectPixels out;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return out;
     if (SDL_LockSurface(argb) == 0) {
-      out.width = argb->w;
-      out.height = argb->h;
-      out.premultiplied.resize(static_cast<size_t>(argb->w) * argb->h);
-      for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
-        uint32_t* to = &out.premultiplied[static_cast<size_t>(y) * argb->w];
-        for (int x = 0; x < argb->w; ++x) {
-          const uint32_t p = row[x], a = p >> 24;
-          to[x] = (a << 24) | (Div255(((p >> 16) & 255) * a) << 16) |
-                  (Div255(((p >> 8) & 255) * a) << 8) | Div255((p & 255) * a);
-        }
-      }
+      out = PremultipliedPixels::FromArgbRows(argb->pixels, argb->w, argb->h, argb->pitch);
       SDL_UnlockSurface(argb);
-      MarkOpaque(out);
     }
     SDL_FreeSurface(argb);
-    return out;
-  }
-  static DirectPixels Premultiply(const Image& image) {
-    DirectPixels out;
-    out.width = image.width;
-    out.height = image.height;
-    out.premultiplied.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < out.premultiplied.size(); ++i) {
-      const uint8_t* p = &image.rgba[i * 4];
-      const uint32_t a = p[3];
-      out.premultiplied[i] =
-          (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
-    }
     return out;
   }
 
@@ -245,13 +204,13 @@ class SdlRenderDevice final : public RenderDevice {
       // SDL takes an empty rectangle as "no clip"; a clip with no area hides everything.
       rect = {-2, -2, 1, 1};
     }
-    clipPixels_ = rect;
+    raster_.SetClip(ToPixels(rect));
     SDL_RenderSetClipRect(r_, &rect);
   }
 
   // `pixels`: the texture's own pixels when the device keeps them (texts), for the direct path.
   void SubmitTexture(SDL_Texture* texture, std::span<const Vertex> vertices,
-                     std::span<const int> indices, const DirectPixels* pixels = nullptr) {
+                     std::span<const int> indices, DirectPixels* pixels = nullptr) {
     const Letterbox& box = CurrentLetterbox();
     sdlVertices_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -280,8 +239,10 @@ class SdlRenderDevice final : public RenderDevice {
         run = i;
       } else if (!texture && target_ && IsSolidTriangle(indices.subspan(i, 3))) {
         Geometry(texture, indices, run, i);
-        TriangleDirect(sdlVertices_[indices[i]], sdlVertices_[indices[i + 1]],
-                       sdlVertices_[indices[i + 2]]);
+        const SDL_Vertex &a = sdlVertices_[indices[i]], &b = sdlVertices_[indices[i + 1]],
+                         &c = sdlVertices_[indices[i + 2]];
+        Direct().FillTriangle({a.position.x, a.position.y}, {b.position.x, b.position.y},
+                              {c.position.x, c.position.y}, ToPixels(a.color));
         i += 3;
         run = i;
       } else {
@@ -322,7 +283,7 @@ class SdlRenderDevice final : public RenderDevice {
            a.b == c.b && a.a == c.a;
   }
 
-  void DrawRectQuad(SDL_Texture* texture, int b, const DirectPixels* pixels) {
+  void DrawRectQuad(SDL_Texture* texture, int b, DirectPixels* pixels) {
     const SDL_Vertex* v = &sdlVertices_[b];
     // Whole pixels whose centres lie inside, as the triangle rasteriser picks them.
     float x0 = std::min(v[0].position.x, v[1].position.x);
@@ -337,7 +298,7 @@ class SdlRenderDevice final : public RenderDevice {
     if (dst.w <= 0 || dst.h <= 0) return;
     const SDL_Color c = v[0].color;
     if (!texture && target_) {
-      FillDirect(dst, c);
+      Direct().FillRect(ToPixels(dst), ToPixels(c));
       return;
     }
     if (!texture) {
@@ -377,8 +338,8 @@ class SdlRenderDevice final : public RenderDevice {
     if (target_ && pixels && src.w == dst.w && src.h == dst.h && src.x >= 0 && src.y >= 0 &&
         src.x + src.w <= pixels->width && src.y + src.h <= pixels->height && c.r == 255 &&
         c.g == 255 && c.b == 255) {
-      CopyDirect(*pixels, src, dst, c.a, (flip & SDL_FLIP_HORIZONTAL) != 0,
-                 (flip & SDL_FLIP_VERTICAL) != 0);
+      Direct().Copy(*pixels, ToPixels(src), ToPixels(dst), c.a, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                    (flip & SDL_FLIP_VERTICAL) != 0);
       return;
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -393,236 +354,16 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   // ---- direct drawing into the offscreen target ----------------------------------------
-  // SDL's software blitters take 1.5 to 3 ns a pixel for partial-width fills and blended
-  // copies; the screens are mostly such rectangles, so they are written here directly, after
-  // SDL has drawn what was queued before them.
-
-  // The rectangle within the clip, or false when nothing of it is left.
-  bool ClipToTarget(SDL_Rect& r) const {
-    SDL_Rect out;
-    if (!SDL_IntersectRect(&r, &clipPixels_, &out)) return false;
-    SDL_Rect surface{0, 0, target_->w, target_->h};
-    if (!SDL_IntersectRect(&out, &surface, &r)) return false;
-    return true;
-  }
-
-  static uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-  // (src·a + dst·(255 − a)) / 255 for an XRGB pixel, red and blue side by side in one word.
-  // srcRB and srcG are the source's 0x00RR00BB and 0x0000GG00 parts already multiplied by a.
-  static uint32_t Over(uint32_t d, uint32_t srcRB, uint32_t srcG, uint32_t ia) {
-    uint32_t rb = srcRB + (d & 0x00FF00FFu) * ia + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = srcG + (d & 0x0000FF00u) * ia + 0x00008000u;
-    g = ((g + (g >> 8)) >> 8) & 0x0000FF00u;
-    return 0xFF000000u | rb | g;
-  }
-
-  static uint32_t Add(uint32_t d, uint32_t r, uint32_t g, uint32_t b) {
-    return 0xFF000000u | (std::min(255u, ((d >> 16) & 255) + r) << 16) |
-           (std::min(255u, ((d >> 8) & 255) + g) << 8) | std::min(255u, (d & 255) + b);
-  }
-
-  uint32_t* TargetRow(int y, int x) const {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
-                                       static_cast<size_t>(y) * target_->pitch) +
-           x;
-  }
-
-  // A colour ready for spans under the current blend mode.
-  struct Solid {
-    enum Kind { Skip, Opaque, Over, Add } kind = Skip;
-    uint32_t argb = 0, srcRB = 0, srcG = 0, ia = 0, r = 0, g = 0, b = 0;
-  };
-  Solid PrepareSolid(SDL_Color c) const {
-    Solid s;
-    const uint32_t a = c.a;
-    if (a == 0) return s;
-    s.argb = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-    if (CurrentBlendMode() == BlendMode::Additive) {
-      s.kind = Solid::Add;
-      s.r = Div255(c.r * a);
-      s.g = Div255(c.g * a);
-      s.b = Div255(c.b * a);
-    } else if (a == 255) {
-      s.kind = Solid::Opaque;
-    } else {
-      s.kind = Solid::Over;
-      s.srcRB = (s.argb & 0x00FF00FFu) * a;
-      s.srcG = (s.argb & 0x0000FF00u) * a;
-      s.ia = 255 - a;
-    }
-    return s;
-  }
-  static void Span(uint32_t* row, const int width, const Solid& s) {
-    switch (s.kind) {
-      case Solid::Skip:
-        break;
-      case Solid::Opaque:
-        std::fill_n(row, width, s.argb);
-        break;
-      case Solid::Over:
-        OverSpan(row, width, s);
-        break;
-      case Solid::Add:
-        for (int x = 0; x < width; ++x) row[x] = Add(row[x], s.r, s.g, s.b);
-        break;
-    }
-  }
-
-  // A translucent colour over a span (a popup's backdrop covers the screen): four pixels at a
-  // time in 16-bit lanes where the machine has them, the same sums as Over either way.
-  static void OverSpan(uint32_t* __restrict row, const int width, const Solid& s) {
-    const uint32_t srcRB = s.srcRB, srcG = s.srcG, ia = s.ia;
-    int x = 0;
-#if defined(__SSE2__)
-    // Per channel: source·a + 128 in B, G, R order (0 for alpha, which is set to opaque).
-    const __m128i source = _mm_set_epi16(
-        0, static_cast<short>((srcRB >> 16) + 128), static_cast<short>((srcG >> 8) + 128),
-        static_cast<short>((srcRB & 0xFFFFu) + 128), 0, static_cast<short>((srcRB >> 16) + 128),
-        static_cast<short>((srcG >> 8) + 128), static_cast<short>((srcRB & 0xFFFFu) + 128));
-    const __m128i inverse = _mm_set1_epi16(static_cast<short>(ia));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blend = [&](__m128i d) {
-      __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, inverse), source);
-      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    for (; x + 4 <= width; x += 4) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
-      const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                       _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
-    }
-#endif
-    for (; x < width; ++x) row[x] = Over(row[x], srcRB, srcG, ia);
-  }
-
-  void FillDirect(SDL_Rect dst, SDL_Color c) {
-    if (!ClipToTarget(dst)) return;
-    const Solid solid = PrepareSolid(c);
-    if (solid.kind == Solid::Skip) return;
+  // The offscreen device writes its rectangles, solid triangles and one-to-one copies itself
+  // (engine/software_rasterizer.h), after SDL has drawn what was queued before them.
+  SoftwareRasterizer& Direct() {
     SDL_RenderFlush(r_);
-    const int bottom = dst.y + dst.h;
-    for (int y = dst.y; y < bottom; ++y) Span(TargetRow(y, dst.x), dst.w, solid);
+    raster_.SetBlend(CurrentBlendMode() == BlendMode::Additive ? SoftwareRasterizer::Blend::Additive
+                                                               : SoftwareRasterizer::Blend::Alpha);
+    return raster_;
   }
-
-  // One colour, filled span by span: the pixels whose centres lie inside, an edge shared by
-  // two triangles belonging to exactly one of them (left-inclusive, top-inclusive), so fans
-  // and strips blend without seams or double-covered pixels.
-  void TriangleDirect(SDL_Vertex a, SDL_Vertex b, SDL_Vertex c) {
-    const Solid solid = PrepareSolid(a.color);
-    if (solid.kind == Solid::Skip) return;
-    if (b.position.y < a.position.y) std::swap(a, b);
-    if (c.position.y < b.position.y) std::swap(b, c);
-    if (b.position.y < a.position.y) std::swap(a, b);
-    const SDL_FPoint p0 = a.position, p1 = b.position, p2 = c.position;
-    if (!(p2.y > p0.y)) return;
-    SDL_Rect area{0, 0, target_->w, target_->h};
-    if (!ClipToTarget(area)) return;
-    // Wholly beside the target (a figure walking in from off screen): nothing to fill. A pixel
-    // of margin, as the spans below are found with rounding of their own.
-    const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-    if (maxX < static_cast<float>(area.x) - 1 || minX > static_cast<float>(area.x + area.w) + 1) {
-      return;
-    }
-    const int rowStart = std::max(area.y, static_cast<int>(std::ceil(p0.y - 0.5f)));
-    const int rowEnd = std::min(area.y + area.h, static_cast<int>(std::ceil(p2.y - 0.5f)));
-    if (rowStart >= rowEnd) return;
-    // Each edge's slope once, from its upper end: an edge shared by two triangles has the same
-    // ends, in the same order, in both, so both find the same x on every row.
-    struct Edge {
-      float x, y, slope;
-      Edge(SDL_FPoint from, SDL_FPoint to)
-          : x(from.x), y(from.y), slope(to.y > from.y ? (to.x - from.x) / (to.y - from.y) : 0) {}
-      float At(float yc) const { return x + slope * (yc - y); }
-    };
-    const Edge longEdge(p0, p2), upper(p0, p1), lower(p1, p2);
-    SDL_RenderFlush(r_);
-    for (int y = rowStart; y < rowEnd; ++y) {
-      const float yc = static_cast<float>(y) + 0.5f;
-      float xl = longEdge.At(yc);
-      float xr = yc < p1.y ? upper.At(yc) : lower.At(yc);
-      if (xl > xr) std::swap(xl, xr);
-      const int x0 = std::max(area.x, static_cast<int>(std::ceil(xl - 0.5f)));
-      const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(xr - 0.5f)));
-      if (x1 > x0) Span(TargetRow(y, x0), x1 - x0, solid);
-    }
-  }
-
-  // Premultiplied pixels of a text or picture, copied one to one (mirrored by the flips) with
-  // an opacity over the target.
-  void CopyDirect(const DirectPixels& image, SDL_Rect src, SDL_Rect dst, uint8_t opacity,
-                  bool flipX = false, bool flipY = false) {
-    SDL_Rect clipped = dst;
-    if (!ClipToTarget(clipped) || opacity == 0) return;
-    const int dx = clipped.x - dst.x, dy = clipped.y - dst.y;
-    SDL_RenderFlush(r_);
-    const bool additive = CurrentBlendMode() == BlendMode::Additive;
-    const uint32_t o = opacity;
-    const int width = clipped.w, height = clipped.h;
-    // Source column of the first pixel drawn: from the left, or from the right when mirrored.
-    const int firstColumn = flipX ? src.x + src.w - 1 - dx : src.x + dx;
-    if (flipX) mirrored_.resize(static_cast<size_t>(width));
-    for (int y = 0; y < height; ++y) {
-      uint32_t* row = TargetRow(clipped.y + y, clipped.x);
-      const int sourceRow = flipY ? src.y + src.h - 1 - (dy + y) : src.y + dy + y;
-      const uint32_t* from =
-          &image.premultiplied[static_cast<size_t>(sourceRow) * image.width + firstColumn];
-      if (flipX) {
-        for (int x = 0; x < width; ++x) mirrored_[x] = from[-x];
-        from = mirrored_.data();
-      }
-      if (!additive && o == 255 && image.opaque) {
-        std::memcpy(row, from, static_cast<size_t>(width) * sizeof(uint32_t));
-      } else if (additive) {
-        AddRow(row, from, width, o);
-      } else if (o == 255) {
-        OverRow(row, from, width);
-      } else {
-        OverRowFaded(row, from, width, o);
-      }
-    }
-  }
-
-  // One loop per case, nothing decided inside and the rows known apart, so each vectorises.
-  static void OverRow(uint32_t* __restrict row, const uint32_t* __restrict from, int width) {
-    for (int x = 0; x < width; ++x) {
-      row[x] = OverPremultiplied(row[x], from[x], 255 - (from[x] >> 24));
-    }
-  }
-  static void OverRowFaded(uint32_t* __restrict row, const uint32_t* __restrict from, int width,
-                           uint32_t o) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = Scale(from[x], o);
-      row[x] = OverPremultiplied(row[x], p, 255 - (p >> 24));
-    }
-  }
-  static void AddRow(uint32_t* __restrict row, const uint32_t* __restrict from, int width,
-                     uint32_t o) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = Scale(from[x], o);
-      row[x] = Add(row[x], (p >> 16) & 255, (p >> 8) & 255, p & 255);
-    }
-  }
-
-  // Every channel of a premultiplied pixel times o / 255.
-  static uint32_t Scale(uint32_t p, uint32_t o) {
-    uint32_t rb = (p & 0x00FF00FFu) * o + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * o + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return ag | rb;
-  }
-
-  static uint32_t OverPremultiplied(uint32_t d, uint32_t p, uint32_t ia) {
-    uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = (d & 0x0000FF00u) * ia + 0x00008000u;
-    g = ((g + (g >> 8)) >> 8) & 0x0000FF00u;
-    return 0xFF000000u | (rb + (p & 0x00FF00FFu)) | (g + (p & 0x0000FF00u));
-  }
+  static PixelRect ToPixels(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+  static PixelColor ToPixels(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
 
   SDL_Texture* Fallback() {
     if (fallback_) return fallback_;
@@ -650,7 +391,7 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   // `pixels`: set to the picture's own pixels when the device keeps them (offscreen).
-  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize, const DirectPixels** pixels) {
+  SDL_Texture* PictureTexture(PictureId picture, Vec2 drawnSize, DirectPixels** pixels) {
     *pixels = nullptr;
     const PictureInfo& info = pictures_.Info(picture);
     if (info.kind == PictureKind::Missing) return Fallback();
@@ -735,10 +476,9 @@ class SdlRenderDevice final : public RenderDevice {
   std::unordered_map<size_t, std::vector<TextEntry>> texts_;
   SDL_Texture* fallback_ = nullptr;
   SDL_Surface* target_ = nullptr;  // offscreen: what the software renderer draws into
-  SDL_Rect clipPixels_{0, 0, 0, 0};
   bool software_ = false;
   std::vector<SDL_Vertex> sdlVertices_;
-  std::vector<uint32_t> mirrored_;  // one mirrored source row for flipped copies
+  SoftwareRasterizer raster_;  // offscreen: writes into target_
   std::optional<Rect> clip_;
   uint64_t frame_ = 0;
 };
@@ -781,8 +521,7 @@ void SdlRenderDevice::DrawText(std::string_view text, const TextStyle& style, Re
         fresh.width = pixels.width;
         fresh.height = pixels.height;
         if (target_) {
-          fresh.pixels = Premultiply(pixels);
-          MarkOpaque(fresh.pixels);
+          fresh.pixels = PremultipliedPixels::FromImage(pixels);
         }
       } else {
         Log(std::string("Text could not be drawn: ") + SDL_GetError());

@@ -141,6 +141,7 @@ TEST(MainMenuExtras, TheSignInLabelNamesTheServiceOfTheSettings) {
 
 TEST(MainMenuExtras, TheStandInSignInFailsWithoutANameAfterAVisibleWait) {
   MenuFixture menu;
+  menu.engine().mutableSettings().Merge(nlohmann::json::object({{"socialUserName", ""}}));
   ASSERT_TRUE(menu.Click("RankingsClicked", "false"));
   auto* waiting = menu.engine().world().FindObject("MenuCanvas")->FindChild("LoadingObject");
   menu.game.StepSeconds(0.8);

@@ -19,6 +19,9 @@ class Random {
   float Value() { return Range(0.0f, 1.0f); }
 
  private:
+  uint64_t Below(uint64_t span);  // uniform in [0, span), span >= 1
+
+  // The raw draws: the standard fixes this engine's output exactly for a given seed.
   std::mt19937_64 gen_;
 };
 
