@@ -50,6 +50,7 @@ struct Bot {
   int purchases = 0;
   int upgrades = 0;
   int packsOpened = 0;
+  int tiersOpened = 0;
   int taps = 0;
   bool finished = false;
 };

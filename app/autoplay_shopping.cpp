@@ -82,7 +82,7 @@ bool Leave(engine::Engine& e, Bot& bot, double now) {
 
 // ---- the items screen ------------------------------------------------------------------------
 
-enum class Deal { None, Buy, UpgradeWithSouls, UpgradeWithStones };
+enum class Deal { None, Buy, UpgradeWithSouls, UpgradeWithStones, OpenTier };
 
 struct Plan {
   Item* item = nullptr;
@@ -134,6 +134,10 @@ Plan BestDeal() {
       if (worn.level > 3 && stone && stone->amount >= ItemsPanel::GetUpgradePrice(worn))
         consider(worn, Deal::UpgradeWithStones, 1LL << 40);
     }
+    // A tier stone opens the next tier of the worn weapon, whose weapon is then for sale.
+    const SetupManager::PackItem* tierStone = ItemsPanel::TierStone();
+    if (ci == 0 && tierStone && tierStone->amount > 0 && worn.GetLockedTier() > 0)
+      consider(worn, Deal::OpenTier, 1LL << 41);
     for (Item& item : c.items) {
       if (item.purchaseState == 1 || item.jadePrice != 0 || !TierShown(c, item)) continue;
       const int price = SoulPrice(item);
@@ -185,6 +189,16 @@ bool ShopItems(engine::Engine& e, Bot& bot, double now, ItemsPanel& panel) {
     return Dismiss(e, bot, now, *panel.upgradePopup);
   }
 
+  if (IsOpen(panel.tierUpgradePopup.get())) {
+    if (plan.deal == Deal::OpenTier && current == &target &&
+        TapResponding(e, bot, now, panel.tierUpgradeButton)) {
+      ++bot.visitActions;
+      ++bot.tiersOpened;
+      return true;
+    }
+    return Dismiss(e, bot, now, *panel.tierUpgradePopup);
+  }
+
   // Find the item: its category, its tier, then step along the arrows.
   if (panel.currentCategoryId != target.categoryIndex) {
     const auto& buttons = panel.categoryObjects;
@@ -202,6 +216,8 @@ bool ShopItems(engine::Engine& e, Bot& bot, double now, ItemsPanel& panel) {
   }
   if (plan.deal == Deal::Buy)
     return TapButton(e, bot, now, "OpenBuyPopup") || LeaveItems(e, bot, now, panel);
+  if (plan.deal == Deal::OpenTier)
+    return TapButton(e, bot, now, "TierUpgradeButtonPressed") || LeaveItems(e, bot, now, panel);
   return TapButton(e, bot, now, "UpgradeButtonPressed") || LeaveItems(e, bot, now, panel);
 }
 
@@ -258,7 +274,8 @@ void LogRun(engine::Engine& e, const Bot& bot, double now) {
                 std::to_string(owned) + ", levels " + std::to_string(levels) + ", souls " +
                 std::to_string(game::EconomyManager::GetInstance()->souls) + ", bought " +
                 std::to_string(bot.purchases) + ", upgraded " + std::to_string(bot.upgrades) +
-                ", packs opened " + std::to_string(bot.packsOpened));
+                ", tiers opened " + std::to_string(bot.tiersOpened) + ", packs opened " +
+                std::to_string(bot.packsOpened));
 }
 
 void ChooseVisit(engine::Engine& e, Bot& bot) {

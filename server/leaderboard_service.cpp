@@ -53,16 +53,33 @@ void Text(httplib::Response& res, int status, const std::string& body) {
   res.set_content(body + "\n", "text/plain; charset=utf-8");
 }
 
-json RowJson(const BoardRow& r, int64_t total) {
-  return json{{"playerId", r.playerId},
-              {"playerName", r.playerName.empty() ? kUnnamed : r.playerName},
-              {"rating", std::to_string(r.rating)},
-              {"dailyHighScore", std::to_string(r.value)},
-              {"itemsList", r.itemsList},
-              {"multiplier", std::to_string(r.multiplier)},
-              {"ranking", r.ranking},
-              {"totalCount", total},
-              {"playedDuelThisWeek", r.playedDuelThisWeek ? 1 : 0}};
+// A JSON string, escaped by the JSON library.
+void AppendString(std::string& out, const std::string& text) {
+  out += json(text).dump();
+}
+
+// The board answer, written row by row: a read answers 99 rows, and building a JSON object per
+// row first costs more than the rest of the read.
+std::string BoardJson(const BoardPage& page) {
+  std::string out;
+  out.reserve(page.rows.size() * 256 + 2);
+  out += '[';
+  const std::string total = std::to_string(page.totalCount);
+  for (const auto& r : page.rows) {
+    if (out.size() > 1) out += ',';
+    out += "{\"playerId\":";
+    AppendString(out, r.playerId);
+    out += ",\"playerName\":";
+    AppendString(out, r.playerName.empty() ? std::string(kUnnamed) : r.playerName);
+    out += ",\"rating\":\"" + std::to_string(r.rating) + "\",\"dailyHighScore\":\"" +
+           std::to_string(r.value) + "\",\"itemsList\":";
+    AppendString(out, r.itemsList);
+    out += ",\"multiplier\":\"" + std::to_string(r.multiplier) +
+           "\",\"ranking\":" + std::to_string(r.ranking) + ",\"totalCount\":" + total +
+           ",\"playedDuelThisWeek\":" + (r.playedDuelThisWeek ? "1" : "0") + "}";
+  }
+  out += ']';
+  return out;
 }
 
 }  // namespace
@@ -141,9 +158,7 @@ void LeaderboardService::Mount(httplib::Server& server) {
                  Check(CheckPlayerId(p["playerId"], true));
                  const BoardPage page =
                      storage_.ReadAround(board, p["playerId"], PeriodsAt(clock_()));
-                 json rows = json::array();
-                 for (const auto& r : page.rows) rows.push_back(RowJson(r, page.totalCount));
-                 res.set_content(rows.dump(), "application/json");
+                 res.set_content(BoardJson(page), "application/json");
                }));
   }
 

@@ -84,6 +84,25 @@ redis.call('HSET', KEYS[2], ARGV[1], pack(KEYS[1]))
 return 1
 )lua";
 
+// A board read in one call: the board's size, the first position of the rows around the player
+// (WindowStart of rules.h, with its numbers handed in) and those rows with their values.
+constexpr const char* kAroundScript = R"lua(
+local total = redis.call('ZCARD', KEYS[1])
+local rows = tonumber(ARGV[2])
+local first = 1
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if member then
+  local rank = redis.call('ZRANK', KEYS[1], member)
+  if rank then
+    first = math.max(1, math.min(rank + 1 - tonumber(ARGV[3]), total - rows + 1))
+  end
+end
+local out = redis.call('ZRANGE', KEYS[1], first - 1, first - 1 + rows - 1, 'WITHSCORES')
+table.insert(out, 1, first)
+table.insert(out, 1, total)
+return out
+)lua";
+
 std::string PlayerKey(const std::string& id) {
   return kPrefix + "p:" + id;
 }
@@ -206,6 +225,7 @@ RedisStorage::RedisStorage(std::string host, int port) : host_(std::move(host)),
   postScoreSha_ = Str(c->Run({"SCRIPT", "LOAD", kPostScoreScript}).get());
   duelWinSha_ = Str(c->Run({"SCRIPT", "LOAD", kDuelWinScript}).get());
   setNameSha_ = Str(c->Run({"SCRIPT", "LOAD", kSetNameScript}).get());
+  aroundSha_ = Str(c->Run({"SCRIPT", "LOAD", kAroundScript}).get());
 }
 
 // By digest, so that the script text crosses the wire only when Redis has lost it (a restart).
@@ -365,45 +385,58 @@ PlayerSummary RedisStorage::TakePlayerData(const std::string& playerId, const Pe
 
 std::vector<BoardRow> RedisStorage::RowsFrom(Connection& c, Board board, int64_t period,
                                              int64_t first, int count, const Periods& now) {
-  std::vector<BoardRow> rows;
-  if (count <= 0 || first < 1) return rows;
+  if (count <= 0 || first < 1) return {};
   Reply range = c.Run({"ZRANGE", BoardKey(board, period), std::to_string(first - 1),
                        std::to_string(first - 1 + count - 1), "WITHSCORES"});
-  std::vector<std::string> missing;
-  const auto fresh = std::chrono::steady_clock::now() - kRowCacheLife;
-  std::vector<std::string> packed;
-  for (size_t i = 0; i + 1 < range->elements; i += 2) {
+  return RowsOf(c, range.get(), 0, first, now);
+}
+
+std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* range, size_t skip,
+                                           int64_t first, const Periods& now) {
+  std::vector<BoardRow> rows;
+  std::vector<size_t> shardOf;
+  for (size_t i = skip; i + 1 < range->elements; i += 2) {
     BoardRow row;
     row.playerId = IdOfMember(Str(range->element[i]));
     row.value = -Int(range->element[i + 1]).value_or(0);
     row.ranking = first + static_cast<int64_t>(rows.size());
-    packed.emplace_back();
-    RowCacheShard& shard = rowCache_[std::hash<std::string>()(row.playerId) % kRowCacheShards];
-    {
-      std::lock_guard lock(shard.mutex);
-      auto it = shard.rows.find(row.playerId);
-      if (it != shard.rows.end() && it->second.fetched >= fresh)
-        packed.back() = it->second.packed;
-      else
-        missing.push_back(row.playerId);
-    }
+    shardOf.push_back(std::hash<std::string>()(row.playerId) % kRowCacheShards);
     rows.push_back(std::move(row));
+  }
+  // Each shard is locked once per read, not once per row: the reads run side by side.
+  std::vector<std::string> packed(rows.size());
+  std::vector<size_t> missing;
+  const auto fresh = std::chrono::steady_clock::now() - kRowCacheLife;
+  for (size_t shard = 0; shard < kRowCacheShards; ++shard) {
+    bool locked = false;
+    std::unique_lock<std::mutex> lock(rowCache_[shard].mutex, std::defer_lock);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (shardOf[i] != shard) continue;
+      if (!locked) {
+        lock.lock();
+        locked = true;
+      }
+      auto& cached = rowCache_[shard].rows;
+      auto it = cached.find(rows[i].playerId);
+      if (it != cached.end() && it->second.fetched >= fresh)
+        packed[i] = it->second.packed;
+      else
+        missing.push_back(i);
+    }
   }
   if (!missing.empty()) {
     std::vector<std::string> args{"HMGET", kRowsKey};
-    args.insert(args.end(), missing.begin(), missing.end());
+    for (size_t i : missing) args.push_back(rows[i].playerId);
     Reply got = c.Run(args);
     const auto at = std::chrono::steady_clock::now();
-    std::unordered_map<std::string, std::string> fetched;
-    for (size_t i = 0; i < missing.size() && i < got->elements; ++i) {
-      fetched[missing[i]] = Str(got->element[i]);
-      RowCacheShard& shard = rowCache_[std::hash<std::string>()(missing[i]) % kRowCacheShards];
+    for (size_t k = 0; k < missing.size() && k < got->elements; ++k) {
+      const size_t i = missing[k];
+      packed[i] = Str(got->element[k]);
+      RowCacheShard& shard = rowCache_[shardOf[i]];
       std::lock_guard lock(shard.mutex);
       if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
-      shard.rows[missing[i]] = {Str(got->element[i]), at};
+      shard.rows[rows[i].playerId] = {packed[i], at};
     }
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (auto it = fetched.find(rows[i].playerId); it != fetched.end()) packed[i] = it->second;
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto fields = SplitPacked(packed[i]);
@@ -420,17 +453,13 @@ std::vector<BoardRow> RedisStorage::RowsFrom(Connection& c, Board board, int64_t
 BoardPage RedisStorage::ReadAround(Board board, const std::string& playerId, const Periods& now) {
   Lease c = Acquire();
   const int64_t period = PeriodOf(board, now);
-  c->Append({"ZCARD", BoardKey(board, period)});
-  c->Append({"HGET", MemberKey(board, period), playerId});
+  Reply r = RunScript(*c, aroundSha_, kAroundScript,
+                      {"2", BoardKey(board, period), MemberKey(board, period), playerId,
+                       std::to_string(kBoardRows), std::to_string(kRowsAbovePlayer)});
   BoardPage page;
-  page.totalCount = Int(c->Next().get()).value_or(0);
-  const std::string member = Str(c->Next().get());
-  int64_t first = 1;
-  if (!member.empty()) {
-    if (const auto rank = Int(c->Run({"ZRANK", BoardKey(board, period), member}).get()))
-      first = WindowStart(*rank + 1, page.totalCount);
-  }
-  page.rows = RowsFrom(*c, board, period, first, kBoardRows, now);
+  if (r->type != REDIS_REPLY_ARRAY || r->elements < 2) throw std::runtime_error("redis: bad rows");
+  page.totalCount = Int(r->element[0]).value_or(0);
+  page.rows = RowsOf(*c, r.get(), 2, Int(r->element[1]).value_or(1), now);
   return page;
 }
 

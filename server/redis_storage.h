@@ -60,11 +60,15 @@ class RedisStorage final : public Storage {
   PlayerSummary Claim(Connection& c, const std::string& playerId, const Periods& now, bool take);
   // Drops a player's cached row after a post through this server changed it.
   void Forget(const std::string& playerId);
+  // Rows from a reply of members and values (after `skip` leading elements), the rows' shown
+  // fields from the cache or from Redis.
+  std::vector<BoardRow> RowsOf(Connection& c, const redisReply* range, size_t skip, int64_t first,
+                               const Periods& now);
   std::vector<BoardRow> RowsFrom(Connection& c, Board board, int64_t period, int64_t first,
                                  int count, const Periods& now);
 
   std::string host_;
-  std::string postScoreSha_, duelWinSha_, setNameSha_;
+  std::string postScoreSha_, duelWinSha_, setNameSha_, aroundSha_;
   // What rows show of a player (name, rating, items, mastery, last duel week), kept briefly so
   // that a board read asks Redis for the positions and only for the rows it has not seen lately;
   // positions and values always come fresh from the sorted set.

@@ -107,7 +107,7 @@ std::string RewardFor(bool daily, int64_t ranking, int64_t totalCount) {
 
 int64_t WindowStart(int64_t ranking, int64_t totalCount) {
   const int64_t lastFull = std::max<int64_t>(1, totalCount - kBoardRows + 1);
-  return std::max<int64_t>(1, std::min(ranking - 3, lastFull));
+  return std::max<int64_t>(1, std::min(ranking - kRowsAbovePlayer, lastFull));
 }
 
 }  // namespace server

@@ -20,6 +20,8 @@ constexpr int kStartRating = 1000;
 constexpr int kDuelWinRatingStep = 25;
 // The game's leaderboards screen holds 99 rows, three to a line.
 constexpr int kBoardRows = 99;
+// Rows shown above the player's own: one line of the grid.
+constexpr int kRowsAbovePlayer = 3;
 
 constexpr int64_t kMsPerDay = 86'400'000;
 constexpr int64_t kResetOffsetMs = 7 * 3'600'000;  // boards reset at 07:00 UTC

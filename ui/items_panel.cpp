@@ -366,12 +366,28 @@ void ItemsPanel::UpdateItemButtons(int state) {
   SetShown(equipButton, false);
   const ItemCategory* category = CurrentCategory();
   const Item* item = CurrentItem();
-  if (state == 0)
+  if (state == 0) {
     SetShown(buyButton, true);
-  else if (category && item && &category->EquippedOrFirst() == item)
+    ShowBuyPrice();
+  } else if (category && item && &category->EquippedOrFirst() == item)
     SetShown(playButtons, true);
   else
     SetShown(equipButton, true);
+}
+
+void ItemsPanel::ShowBuyPrice() {
+  const Item* item = CurrentItem();
+  engine::Text* text = buyPriceText.get();
+  if (!item || !text) return;
+  const bool jades = item->jadePrice != 0;
+  const int price = jades ? GetJadePrice() : GetSoulPrice();
+  const EconomyManager& wallet = *EconomyManager::GetInstance();
+  const bool payable =
+      SetupManager::IsForSale(price) && (jades ? wallet.jades : wallet.souls) >= price;
+  text->text = SetupManager::IsForSale(price) ? ToolManager::SetNumberFormat(price) : "-";
+  SetPriceLook(text, payable, priceColor);
+  if (engine::UiImage* icon = buyPriceIcon.get())
+    icon->picture = jades ? "Graphics/Menu/Jade" : "Graphics/Menu/Soul";
 }
 
 void ItemsPanel::UpdateUpgradeButtons(int state) {

@@ -131,6 +131,10 @@ class ItemsPanel : public engine::Component {
   // Optional: the upgrade button's price label (the soul price, or the stone count beyond
   // level 3), so the reason an upgrade is out of reach shows before the popup opens.
   engine::Ref<engine::Text> upgradePriceText;
+  // Optional: the buy button's price and its currency icon, so what an item costs (in red when
+  // it cannot be paid) shows before the popup opens.
+  engine::Ref<engine::Text> buyPriceText;
+  engine::Ref<engine::UiImage> buyPriceIcon;
   // The colour of a price that can be paid.
   engine::Color priceColor = engine::Color::FromBytes(233, 238, 248);
 
@@ -202,6 +206,7 @@ class ItemsPanel : public engine::Component {
 
  private:
   void BuyItem();
+  void ShowBuyPrice();
   void LeaderboardEntry();
   // The item at `position` of tier list `t` of the current category, or nullptr.
   Item* ItemAt(int t, int position) const;

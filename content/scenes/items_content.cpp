@@ -201,10 +201,23 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
 
   // The action under the item: buy, equip, or play with it.
   const Vec2 action{-250, 135};
-  panel.buyButton = UiButton(card, "BuyButton", UiPlace::At({0.5f, 0}, action, {440, 120}),
-                             T("buy"), director, "OpenBuyPopup")
-                        .gameObject()
-                        .ref();
+  engine::Button& buyButton =
+      UiButton(card, "BuyButton", UiPlace::At({0.5f, 0}, action, {440, 120}), T("buy"), director,
+               "OpenBuyPopup");
+  panel.buyButton = buyButton.gameObject().ref();
+  // What it costs, under the button, as the upgrade's price is.
+  auto& buyPrice =
+      UiRect(buyButton.gameObject(), "Price", UiPlace::At({0.5f, 0}, {0, -40}, {220, 50}));
+  auto& coin =
+      UiPicture(buyPrice, "Icon", {{0, 0.5f}, {20, 0}, {44, 44}, {0, 0.5f}}, "Graphics/Menu/Soul");
+  coin.preserveAspect = true;
+  coin.raycastTarget = false;
+  panel.buyPriceIcon = &coin;
+  auto& buyPriceLabel = UiLabel(buyPrice, "Amount", {{0, 0.5f}, {74, 0}, {150, 50}, {0, 0.5f}}, "",
+                                UiTextLook::Caption);
+  buyPriceLabel.hAlign = engine::HAlign::Left;
+  buyPriceLabel.raycastTarget = false;
+  panel.buyPriceText = &buyPriceLabel;
   panel.equipButton = UiButton(card, "EquipButton", UiPlace::At({0.5f, 0}, action, {440, 120}),
                                T("equip"), director, "EquipItem")
                           .gameObject()

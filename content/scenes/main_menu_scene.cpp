@@ -145,9 +145,19 @@ void BuildMainMenuScene(engine::Engine& engine) {
 
   // Shown while the player is signed in before the leaderboards.
   LoadingObject& waiting =
-      UiLoadingIndicator(*screen.popups, "LoadingObject", UiPlace::Centre({520, 360}), " ");
-  if (GameObject* caption = waiting.gameObject().FindChild("Caption"))
-    caption->AddComponent<SocialLoadingText>().text = caption->GetComponent<engine::Text>();
+      UiLoadingIndicator(*screen.popups, "LoadingObject", UiPlace::Centre({640, 380}), " ");
+  // On a dark plate of its own, so that it reads over the buttons and the moon alike.
+  auto& plate = waiting.gameObject().AddComponent<engine::UiImage>();
+  plate.color = engine::Color{0.03f, 0.04f, 0.1f, 0.88f};
+  plate.cornerRadius = 36;
+  plate.outlineWidth = 3;
+  plate.outlineColor = UiPalette::amber;
+  if (GameObject* caption = waiting.gameObject().FindChild("Caption")) {
+    auto* text = caption->GetComponent<engine::Text>();
+    text->color = UiPalette::text;
+    text->fontSize = 36;
+    caption->AddComponent<SocialLoadingText>().text = text;
+  }
   panel.loadingObject = waiting.gameObject().ref();
 }
 

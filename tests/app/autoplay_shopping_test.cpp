@@ -56,6 +56,19 @@ TEST_F(BotVisit, TakesTheDearestDealItCanPayForAgainUntilTheSoulsRunOut) {
   EXPECT_EQ(game.engine().activeScene(), kFightScenePosition) << "then off to the next run";
 }
 
+TEST_F(BotVisit, ATierStoneOpensTheNextWeaponForSale) {
+  Visit(kItemsScreen, 1, 60000, 0);
+  SetupManager::S().data->packItems[9].Gain(1);  // the tier stone
+  PlayFor(60, kItemsScreen);
+  EXPECT_EQ(SetupManager::S().data->packItems[9].amount, 0);
+  EXPECT_EQ(bot.tiersOpened, 1);
+  // The opened tier's fists (50000) are then the dearest better item, and are worn.
+  EXPECT_EQ(ItemNamed("fist2").purchaseState, 1);
+  EXPECT_EQ(SetupManager::S().data->itemCategories[0].equippedItemId, "fist2");
+  EXPECT_EQ(EconomyManager::GetInstance()->souls, 0) << "the last 10000 on hat2";
+  EXPECT_EQ(ItemNamed("hat2").purchaseState, 1);
+}
+
 TEST_F(BotVisit, LeavesWhenNothingIsWithinReach) {
   Visit(kItemsScreen, 1, 900, 0);
   PlayFor(20, kItemsScreen);

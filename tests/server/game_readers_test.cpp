@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "online/leaderboards_panel.h"
 #include "online/player_data.h"
 #include "server/rules.h"
 #include "server_fixture.h"
@@ -50,6 +53,43 @@ TEST_P(GameReaders, TakeThePlayerDataWithItsRewards) {
   EXPECT_EQ(daily->amount, 1);
   EXPECT_EQ(weekly->type, 0);
   EXPECT_EQ(weekly->amount, 1000);
+}
+
+TEST_P(GameReaders, TakeEveryBoardAnswer) {
+  const auto now = server::PeriodsAt(srv_.now());
+  for (int i = 0; i < 120; ++i) {
+    const std::string id = "p" + std::to_string(i);
+    srv_.storage().PostScore({id, 9000 - i, i % 5, "2;sword1;hat1;bracelet0;cape1;skin1"}, now);
+    if (i % 2 == 0)
+      srv_.storage().PostDuelWin({id, i % 5, "2;sword1;hat1;bracelet0;cape1;skin1"}, now);
+  }
+  srv_.storage().SetName("p110", "Zoë & \"Co\" <b>");
+  for (const char* path :
+       {"/getDailyLeaderboardData.php", "/getWeeklyLeaderboardData.php",
+        "/getOverallNormalLeaderboardData.php", "/getOverallDuelLeaderboardData.php"}) {
+    auto r = srv_.Get(path, {{"playerId", "p110"}});
+    ASSERT_TRUE(r && r->status == 200) << path;
+    size_t length = 0;
+    std::string why;
+    const auto rows = game::ReadLeaderboard(r->body, game::LeaderboardsPanel::kRows, &length, &why);
+    ASSERT_TRUE(rows) << path << ": " << why;
+    EXPECT_EQ(length, rows->size());
+    const bool duel = std::string(path).find("Weekly") != std::string::npos ||
+                      std::string(path).find("Duel") != std::string::npos;
+    EXPECT_EQ(rows->size(), duel ? 60u : 99u) << path;
+    const auto me = std::find_if(rows->begin(), rows->end(),
+                                 [](const auto& row) { return row.playerId == "p110"; });
+    ASSERT_NE(me, rows->end()) << path;
+    EXPECT_EQ(me->playerName, "Zoë & \"Co\" <b>");
+    EXPECT_EQ(me->totalCount, duel ? 60 : 120);
+    EXPECT_EQ(me->ranking, duel ? 56 : 111);
+    EXPECT_EQ(me->itemsList, "2;sword1;hat1;bracelet0;cape1;skin1");
+    EXPECT_EQ(me->playedDuelThisWeek, 1);
+    // The screen numbers its rows on from the player's own position.
+    const int offset = me->ranking - static_cast<int>(me - rows->begin());
+    for (size_t k = 0; k < rows->size(); ++k)
+      EXPECT_EQ((*rows)[k].ranking, offset + static_cast<int>(k));
+  }
 }
 
 TEST(GameRewardReader, TakesEveryRewardTheServerGrants) {

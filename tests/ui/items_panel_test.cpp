@@ -329,6 +329,9 @@ TEST_F(ItemsPanelTest, EquippingSavesTheChoiceAndRedressesTheShowcase) {
 TEST_F(ItemsPanelTest, PricesThatCannotBePaidShowInRedWithTheirButtonDisabled) {
   Select(0, "sword1");
   Wallet().souls = 10;
+  panel->UpdateItem();
+  EXPECT_EQ(panel->buyPriceText->text, "1.000") << "the price shows on the screen too";
+  EXPECT_EQ(panel->buyPriceText->color, ItemsPanel::kShort);
   ASSERT_TRUE(Click("OpenBuyPopup"));
   EXPECT_FALSE(panel->buyPopup->buttons[0]->interactable);
   EXPECT_EQ(panel->buyPopup->amounts[0]->color, ItemsPanel::kShort);

@@ -96,7 +96,7 @@ class RenderDevice {
   void DrawPolyline(std::span<const Vec2> points, const LineStyle& style);
 
   // ---- pictures -------------------------------------------------------------------------
-  // See PictureCatalog::Find: registers a resource path ("Graphics/Menu/Soul") once.
+  // See PictureCatalog::Find: registers a resource path ("Graphics/Menu/Icon") once.
   PictureId FindPicture(std::string_view path) { return pictures_.Find(path); }
   // Native size in design pixels (100×100 for a missing picture).
   Vec2 NativeSize(PictureId picture) const { return pictures_.Info(picture).nativeSize; }
