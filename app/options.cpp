@@ -23,11 +23,14 @@ bool ParseReal(const std::string& text, double& out) {
 
 }  // namespace
 
-std::string UsageText() {
-  return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
-         "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
-         "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-         "                  [--record FILE] [--width W --height H] [--help] [--version]\n";
+std::string UsageText(){
+    return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
+           "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
+           "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
+           "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]
+           "
+           "                  [--version]
+           ";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -51,6 +54,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--fps-overlay") {
+      o.fpsOverlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
