@@ -27,10 +27,8 @@ std::string UsageText(){
     return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
            "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
            "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-           "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]
-           "
-           "                  [--version]
-           ";
+           "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]\n"
+         "                  [--version]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
