@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/bridge.h"
+#include "app/fps_overlay.h"
+#include "content/audio/audio_setup.h"
 #include "content/scenes/scene_list.h"
 #include "engine/audio_device.h"
 #include "engine/audio_source.h"
@@ -26,7 +29,10 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options)
+    : options_(std::move(options)),
+      overlay_(options_.fpsOverlay),
+      launch_(std::chrono::steady_clock::now()) {}
 GameApp::~GameApp() = default;
 
 int GameApp::Run() {
@@ -108,6 +114,9 @@ int GameApp::Setup() {
     if (!audioError.empty()) engine_->log().Write("Sound is off: " + audioError);
     if (device) engine::AudioSource::InstallDevice(*engine_, std::move(device));
   }
+  // The window opens while the sounds are synthesised; the opening scene then takes them.
+  game::PrepareGameSoundBank(*engine_);
+  if (!options_.headless && !OpenDisplay(false)) return 1;
   engine_->SetScenes(game::SceneList());
   engine_->LoadScene(0);
   // The game has already written its one line about the failure to the log (and so to stderr).
@@ -162,6 +171,7 @@ int GameApp::RunHeadless() {
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
       device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
       DrawScene(*engine_, *device_);
+      overlay_.Draw(*device_);
       shotTaken = device_->SaveScreenshot(options_.screenshotFile);
       device_->EndFrame();
       if (!shotTaken) return 1;
@@ -223,6 +233,7 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
         if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
         if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::F3) overlay_.Toggle();
         if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
         if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
         break;
@@ -246,10 +257,20 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
 }
 
 int GameApp::RunWindowed() {
-  if (!OpenDisplay(false)) return 1;
+  // The first thing the player sees is the night colour, not an empty window, while the first
+  // screen's pictures are drawn.
+  device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
+  device_->EndFrame();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto start = last;
+  // Where presenting does not wait for the display, our own limiter keeps the game at the
+  // display's rate instead of drawing frames nobody sees on every core it can get.
+  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(window_->RefreshRate(), 30)));
+  const bool paceOurselves = !device_->PacedByDisplay();
+  auto nextFrame = last + framePeriod;
+  bool firstFrame = true;
   std::vector<engine::PlatformEvent> events;
   while (!quit_) {
     events.clear();
@@ -266,13 +287,32 @@ int GameApp::RunWindowed() {
     if (autoplay_) autoplay::Step(*engine_, bot_);
     device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
+    overlay_.Draw(*device_);
     if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
       shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
     device_->EndFrame();
+    const auto drawn = Clock::now();
+    overlay_.Frame(std::chrono::duration<double>(drawn - now).count(), dt);
+    if (firstFrame) {
+      firstFrame = false;
+      engine_->log().Write(StartupLine(std::chrono::duration<double>(drawn - launch_).count()));
+    }
+    if (paceOurselves) {
+      if (drawn < nextFrame) std::this_thread::sleep_until(nextFrame);
+      // A frame that ran late starts the count again rather than racing to catch up.
+      nextFrame = std::max(nextFrame, Clock::now() - framePeriod) + framePeriod;
+    }
     if (options_.seconds && sinceStart >= *options_.seconds) break;
     if (options_.frames && static_cast<int64_t>(engine_->frameCount()) >= *options_.frames) break;
   }
   return 0;
+}
+
+std::string GameApp::StartupLine(double secondsToFirstFrame) const {
+  char first[64];
+  std::snprintf(first, sizeof first, "First frame after %.0f ms: ", secondsToFirstFrame * 1000);
+  return first + window_->Describe() + ", " + device_->Describe() + ", audio " +
+         engine::AudioSource::Device(*engine_).BackendName();
 }
 
 bool GameApp::WriteDump() {

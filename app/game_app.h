@@ -2,11 +2,13 @@
 // Runs the game: sets up the engine from the command line, then steps frames either in a window
 // on the wall clock or headless on a fixed clock, feeding scripted input, and writes the dump.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/fps_overlay.h"
 #include "app/options.h"
 #include "app/script.h"
 
@@ -38,6 +40,8 @@ class GameApp {
   void DrawFrame();
   // False (with a line on stderr) when the dump file cannot be written.
   bool WriteDump();
+  // The log line of the first window frame: how long it took and what draws and plays it.
+  std::string StartupLine(double secondsToFirstFrame) const;
 
   Options options_;
   // Held from before the store opens until after it closes (members go in reverse order).
@@ -52,6 +56,8 @@ class GameApp {
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
+  FpsOverlay overlay_;
+  std::chrono::steady_clock::time_point launch_;
 };
 
 }  // namespace app

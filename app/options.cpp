@@ -27,7 +27,7 @@ std::string UsageText() {
   return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
          "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
          "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-         "                  [--width W --height H] [--help] [--version]\n";
+         "                  [--width W --height H] [--fps-overlay] [--help] [--version]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -51,6 +51,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--fps-overlay") {
+      o.fpsOverlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

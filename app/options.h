@@ -18,6 +18,7 @@ struct Options {
   std::string language;
   std::string scriptFile;
   bool autoplay = false;
+  bool fpsOverlay = false;  // frame time and frames a second in a corner (F3 toggles it)
   std::string screenshotFile;
   double screenshotAt = 0;
   std::string logFile;
