@@ -23,11 +23,11 @@ bool ParseReal(const std::string& text, double& out) {
 
 }  // namespace
 
-std::string UsageText(){
-    return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
-           "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
-           "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-           "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]\n"
+std::string UsageText() {
+  return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
+         "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
+         "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
+         "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]\n"
          "                  [--version]\n";
 }
 
