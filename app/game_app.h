@@ -10,7 +10,9 @@
 #include "app/autoplay.h"
 #include "app/fps_overlay.h"
 #include "app/options.h"
+#include "app/recorder.h"
 #include "app/script.h"
+#include "engine/input.h"
 
 namespace engine {
 class Engine;
@@ -34,6 +36,10 @@ class GameApp {
   int RunHeadless();
   int RunWindowed();
   void ApplyScriptEvents(double now);
+  // Writes the inputs taken since the last frame to the recording, at the time of this frame.
+  void RecordPending(double now);
+  void StepBot();
+  void PressKey(engine::Key key, const char* name);
   void FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events);
   // Opens the window (or the offscreen one for a screenshot) and its drawing device.
   bool OpenDisplay(bool offscreen);
@@ -52,6 +58,13 @@ class GameApp {
   bool autoplay_ = false;
   bool shotTaken_ = false;
   autoplay::Bot bot_;
+  Recorder recorder_;
+  // Inputs the next frame takes: a tap (key null) or the named key.
+  struct PendingInput {
+    engine::Vec2 position;
+    const char* key = nullptr;
+  };
+  std::vector<PendingInput> pending_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::RenderDevice> device_;

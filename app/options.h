@@ -23,6 +23,7 @@ struct Options {
   double screenshotAt = 0;
   std::string logFile;
   std::string dumpFile;
+  std::string recordFile;  // every input of the game, in the script format
   int width = 0;
   int height = 0;
   bool help = false;
