@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -55,7 +57,11 @@ TEST(CrashLoop, AStoreKilledMidGameStaysSoundAndKeepsWhatItHeld) {
   std::mt19937 moments(17);
   std::uniform_int_distribution<int> killAfterMs(250, 1500);
   std::set<std::string> held;
-  for (int round = 0; round < 6; ++round) {
+  // `./run soak` asks for many more rounds than the test run's few.
+  int rounds = 6;
+  if (const char* asked = std::getenv("SOULSTREET_CRASH_ROUNDS"))
+    rounds = std::max(1, std::atoi(asked));
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::string output = (work.path() / ("round" + std::to_string(round) + ".log")).string();
     const pid_t pid =
