@@ -54,8 +54,8 @@ constexpr double kGameOverRetry = 4.0;
 // How often the bot watches the video that doubles a run's souls when it is offered.
 constexpr float kDoubleSoulsChance = 0.3f;
 
-float Draw(engine::Engine& e, float lo, float hi) {
-  return e.random().Range(lo, hi);
+float Draw(Bot& bot, float lo, float hi) {
+  return bot.random.Range(lo, hi);
 }
 
 void Plan(Bot& bot, double at, engine::Vec2 position) {
@@ -109,7 +109,7 @@ int ChooseSide(engine::Engine& e, Bot& bot, const CharacterController& hero,
     if (front->IsTriggered()) return front->isBlinker ? -s : s;
     if (front->id() != bot.judged[i]) {
       bot.judged[i] = front->id();
-      bot.early[i] = e.random().Value() < kEarlyChance;
+      bot.early[i] = bot.random.Value() < kEarlyChance;
     }
     const float distance = std::fabs(front->transform().position().x - heroX);
     const bool closing = front->state == Npc::States::Running;
@@ -133,14 +133,14 @@ void PlayTheFight(engine::Engine& e, Bot& bot, SurvivalManager& run, double now)
   // The buff bar: now and then one of the stones on offer.
   if (IsOpen(run.buffBar) && !bot.stoneDecided) {
     bot.stoneDecided = true;
-    if (e.random().Value() < kStoneChance) {
+    if (bot.random.Value() < kStoneChance) {
       std::vector<engine::GameObject*> offered;
       for (const auto& button : run.buffs)
         if (button && button->activeInHierarchy()) offered.push_back(button.get());
       if (!offered.empty()) {
-        const int pick = e.random().Range(0, static_cast<int>(offered.size()));
+        const int pick = bot.random.Range(0, static_cast<int>(offered.size()));
         if (auto at = CentreOf(e, offered[static_cast<size_t>(pick)]))
-          Plan(bot, now + Draw(e, 0.5f, 1.2f), *at);
+          Plan(bot, now + Draw(bot, 0.5f, 1.2f), *at);
       }
     }
     return;
@@ -151,7 +151,7 @@ void PlayTheFight(engine::Engine& e, Bot& bot, SurvivalManager& run, double now)
     const bool right = director->tapRight && director->tapRight->activeSelf();
     const bool left = director->tapLeft && director->tapLeft->activeSelf();
     if (right || left)
-      Plan(bot, now + Draw(e, kReactionMin, kReactionMax) + 0.2, HalfOfScreen(e, right ? 1 : -1));
+      Plan(bot, now + Draw(bot, kReactionMin, kReactionMax) + 0.2, HalfOfScreen(e, right ? 1 : -1));
     return;
   }
   // The tutorial's enemies strike on the prompts; taps in between do nothing.
@@ -161,14 +161,22 @@ void PlayTheFight(engine::Engine& e, Bot& bot, SurvivalManager& run, double now)
       !input || !input->gameObject().activeInHierarchy())
     return;
 
-  const float reaction = Draw(e, kReactionMin, kReactionMax);
+  const float reaction = Draw(bot, kReactionMin, kReactionMax);
   int side = ChooseSide(e, bot, *hero, *director, reaction);
   if (side == 0) return;
-  if (e.random().Value() < kWrongSideChance) side = -side;
+  if (bot.random.Value() < kWrongSideChance) side = -side;
   Plan(bot, now + reaction, HalfOfScreen(e, side));
 }
 
 }  // namespace
+
+uint64_t BotSeed(uint64_t runSeed) {
+  // One splitmix64 round: nearby run seeds give unrelated bot streams.
+  uint64_t z = runSeed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
 
 void Step(engine::Engine& e, Bot& bot) {
   const double now = e.unscaledTime();
@@ -186,7 +194,7 @@ void Step(engine::Engine& e, Bot& bot) {
   if (const auto* ad = game::VideoAdPopup::instance(); ad && ad->playing()) return;
   if (auto* reward = game::GotRewardPopup::instance(); reward && reward->showing()) {
     if (auto at = CentreOf(e, reward->gameObject().FindChild("Collect")))
-      Plan(bot, now + Draw(e, 0.8f, 1.6f), *at);
+      Plan(bot, now + Draw(bot, 0.8f, 1.6f), *at);
     return;
   }
 
@@ -194,7 +202,7 @@ void Step(engine::Engine& e, Bot& bot) {
   if (!run) {
     if (VisitScreens(e, bot, now)) return;
     // A screen with a way into a run (the main menu): take it.
-    if (auto at = ButtonFor(e, "SurvivalClicked")) Plan(bot, now + Draw(e, 0.6f, 1.2f), *at);
+    if (auto at = ButtonFor(e, "SurvivalClicked")) Plan(bot, now + Draw(bot, 0.6f, 1.2f), *at);
     return;
   }
   if (run->id() != bot.runSeen) {
@@ -219,9 +227,9 @@ void Step(engine::Engine& e, Bot& bot) {
     // Now and then the offered video that doubles the run's souls, once a game over.
     if (!bot.answeredGameOver) {
       bot.answeredGameOver = true;
-      if (e.random().Value() < kDoubleSoulsChance)
+      if (bot.random.Value() < kDoubleSoulsChance)
         if (auto at = ButtonFor(e, "DoubleSoulButton")) {
-          Plan(bot, now + Draw(e, 0.3f, 0.7f), *at);
+          Plan(bot, now + Draw(bot, 0.3f, 0.7f), *at);
           return;
         }
     }
@@ -247,7 +255,7 @@ void Step(engine::Engine& e, Bot& bot) {
   if (game::SettingsMenu* pause = run->settingsPop.get(); pause && pause->isOpen) {
     // Something else paused the game (the window lost focus): resume.
     if (auto at = CentreOf(e, pause->gameObject().FindChild("Resume")))
-      Plan(bot, now + Draw(e, 0.4f, 0.8f), *at);
+      Plan(bot, now + Draw(bot, 0.4f, 0.8f), *at);
     return;
   }
   PlayTheFight(e, bot, *run, now);

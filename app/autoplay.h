@@ -5,13 +5,15 @@
 // teleported blinker, answers the tutorial's prompts, now and then uses a stone from the buff bar
 // and now and then misjudges (taps too early, or the wrong side). At a game over it closes the
 // reward popups, waits for videos to end, sometimes watches the video that doubles the souls and
-// then plays again. Every draw comes from the
-// engine's seeded random source, so the same seed and script give the same run.
+// then plays again. The bot is a player, not part of the game: its delays and mistakes come from
+// a random source of its own, seeded from the run's seed, so the same seed and script give the
+// same run and a recording of the bot's taps replays to the same end without it.
 
 #include <cstdint>
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/random.h"
 
 namespace engine {
 class Engine;
@@ -20,6 +22,7 @@ class Engine;
 namespace app::autoplay {
 
 struct Bot {
+  engine::Random random;
   // A planned tap: where (design pixels) and when (unscaled seconds); none when tapAt < 0.
   double tapAt = -1;
   engine::Vec2 tapPosition;
@@ -54,6 +57,10 @@ struct Bot {
   int taps = 0;
   bool finished = false;
 };
+
+// The seed of the bot's random source for a run of the given seed: a different stream from the
+// game's.
+uint64_t BotSeed(uint64_t runSeed);
 
 // Looks at the game after a frame and plans or makes the taps a player would make.
 void Step(engine::Engine& engine, Bot& bot);

@@ -43,7 +43,7 @@ std::optional<engine::Vec2> CentreOf(engine::Engine& e, const engine::GameObject
 bool Tap(engine::Engine& e, Bot& bot, double now, const engine::GameObject* object) {
   auto at = CentreOf(e, object);
   if (!at) return false;
-  bot.tapAt = now + e.random().Range(kLookMin, kLookMax);
+  bot.tapAt = now + bot.random.Range(kLookMin, kLookMax);
   bot.tapPosition = *at;
   ++bot.visitTaps;
   return true;
@@ -279,7 +279,7 @@ void LogRun(engine::Engine& e, const Bot& bot, double now) {
 }
 
 void ChooseVisit(engine::Engine& e, Bot& bot) {
-  const float r = e.random().Value();
+  const float r = bot.random.Value();
   bot.visit = r < kItemsVisitChance ? 1 : (r < kItemsVisitChance + kPacksVisitChance ? 4 : 0);
   bot.visitTaps = 0;
   bot.visitActions = 0;

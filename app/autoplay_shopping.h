@@ -16,8 +16,8 @@ struct Bot;
 // sessions show the hero growing ("autoplay run N: 83.2 s, score 950, items owned 7, levels 12,
 // souls 4100").
 void LogRun(engine::Engine& engine, const Bot& bot, double now);
-// At a game over: picks the screen to visit before the next run (or none), from the engine's
-// seeded random source.
+// At a game over: picks the screen to visit before the next run (or none), from the bot's own
+// random source.
 void ChooseVisit(engine::Engine& engine, Bot& bot);
 // On a screen without a run: plans the next tap of a visit. False when the bot has nothing to
 // do here, so the caller starts the next run.

@@ -1,5 +1,9 @@
 #include "app/bridge.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include "combat/survival_manager.h"
 #include "engine/draw_system.h"
 #include "engine/engine.h"
@@ -44,6 +48,20 @@ nlohmann::json DumpState(engine::Engine& e) {
       popups.push_back(popup->gameObject().name());
   });
   j["openPopups"] = std::move(popups);
+
+  // One number for the whole end state: what the dump shows, the frame reached and every saved
+  // value, so a replay that differs anywhere gives another hash.
+  std::string state = j.dump(-1, ' ', false, json::error_handler_t::replace);
+  state += "\nframe " + std::to_string(e.frameCount()) + "\n";
+  state += e.prefs().Contents();
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
+  for (unsigned char c : state) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  j["stateHash"] = hex;
   return j;
 }
 

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/bridge.h"
+#include "app/fps_overlay.h"
+#include "content/audio/audio_setup.h"
 #include "content/scenes/scene_list.h"
 #include "engine/audio_device.h"
 #include "engine/audio_source.h"
@@ -26,12 +29,23 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options)
+    : options_(std::move(options)),
+      overlay_(options_.fpsOverlay),
+      launch_(std::chrono::steady_clock::now()) {}
 GameApp::~GameApp() = default;
 
 int GameApp::Run() {
   if (int status = Setup(); status != 0) return status;
   int status = options_.headless ? RunHeadless() : RunWindowed();
+  // The recording ends with the state it reached, so a replay can be checked against it.
+  if (recorder_.open() && engine_)
+    recorder_.Comment("end stateHash " + DumpState(*engine_).value("stateHash", std::string()));
+  if (recorder_.open() && !recorder_.Close() && status == 0) {
+    std::fprintf(stderr, "soulstreet: cannot write the recording %s\n",
+                 options_.recordFile.c_str());
+    status = 1;
+  }
   if (!WriteDump() && status == 0) status = 1;
   // The window goes before the engine; nothing may call into it afterwards.
   if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
@@ -47,6 +61,13 @@ int GameApp::Setup() {
     }
   }
   autoplay_ = options_.autoplay;
+  if (!options_.recordFile.empty()) {
+    std::string error;
+    if (!recorder_.Open(options_.recordFile, error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
+  }
   dataDir_ = options_.dataDir.empty() ? engine::DefaultDataDir("soulstreet") : options_.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
@@ -75,6 +96,9 @@ int GameApp::Setup() {
       options_.seed
           ? *options_.seed
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  bot_.random.Seed(autoplay::BotSeed(eo.seed));
+  recorder_.Comment("played with --seed " + std::to_string(eo.seed) + " at " +
+                    std::to_string(options_.fps) + " frames a second");
   eo.language = options_.language.empty() ? engine::SystemLanguageName() : options_.language;
   eo.assetRoot = engine::Resources::DefaultRoot();
 
@@ -108,6 +132,9 @@ int GameApp::Setup() {
     if (!audioError.empty()) engine_->log().Write("Sound is off: " + audioError);
     if (device) engine::AudioSource::InstallDevice(*engine_, std::move(device));
   }
+  // The window opens while the sounds are synthesised; the opening scene then takes them.
+  game::PrepareGameSoundBank(*engine_);
+  if (!options_.headless && !OpenDisplay(false)) return 1;
   engine_->SetScenes(game::SceneList());
   engine_->LoadScene(0);
   // The game has already written its one line about the failure to the log (and so to stderr).
@@ -115,20 +142,46 @@ int GameApp::Setup() {
   return 0;
 }
 
+void GameApp::RecordPending(double now) {
+  if (!recorder_.open()) return;
+  const auto& screen = engine_->screen();
+  for (const PendingInput& input : pending_) {
+    if (input.key)
+      recorder_.Key(now, input.key);
+    else
+      recorder_.Tap(now, input.position, screen.width, screen.height);
+  }
+  pending_.clear();
+}
+
+void GameApp::StepBot() {
+  const int taps = bot_.taps;
+  autoplay::Step(*engine_, bot_);
+  // The tap reaches the game in the next frame, which is when a replay must give it.
+  if (bot_.taps != taps && recorder_.open()) pending_.push_back({bot_.tapPosition, nullptr});
+}
+
 void GameApp::ApplyScriptEvents(double now) {
   auto& e = *engine_;
+  RecordPending(now);
   while (nextEvent_ < script_.events.size() && script_.events[nextEvent_].time <= now + 1e-9) {
     const ScriptEvent& ev = script_.events[nextEvent_++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Tap:
         e.input().QueueTap({ev.x * e.screen().width, ev.y * e.screen().height});
+        if (recorder_.open())
+          recorder_.Tap(now, {ev.x * e.screen().width, ev.y * e.screen().height}, e.screen().width,
+                        e.screen().height);
         break;
       case ScriptEvent::Kind::Click:
+        if (recorder_.open())
+          recorder_.Click(now, ev.method, ev.hasArgument ? &ev.argument : nullptr);
         if (!ClickButton(e, ev.method, ev.hasArgument ? &ev.argument : nullptr))
           e.log().Write("Script: no shown, interactable button is bound to " + ev.method +
                         (ev.hasArgument ? " with argument " + ev.argument : std::string()));
         break;
       case ScriptEvent::Kind::Key:
+        if (recorder_.open()) recorder_.Key(now, ev.key.c_str());
         e.PressKey(ev.key == "left"    ? engine::Key::Left
                    : ev.key == "right" ? engine::Key::Right
                                        : engine::Key::Escape);
@@ -152,16 +205,19 @@ int GameApp::RunHeadless() {
   const bool wantsShot = !options_.screenshotFile.empty();
   if (wantsShot && !OpenDisplay(true)) return 1;
   bool shotTaken = false;
+  int64_t steps = 0;
   for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
     const double now = frame * dt;
     ApplyScriptEvents(now);
     if (quit_) break;
     engine_->Step(static_cast<float>(dt));
-    if (autoplay_) autoplay::Step(*engine_, bot_);
+    ++steps;
+    if (autoplay_) StepBot();
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
       device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
       DrawScene(*engine_, *device_);
+      overlay_.Draw(*device_);
       shotTaken = device_->SaveScreenshot(options_.screenshotFile);
       device_->EndFrame();
       if (!shotTaken) return 1;
@@ -172,6 +228,8 @@ int GameApp::RunHeadless() {
         !script_.hasQuit() && !autoplay_)
       break;  // a script without quit ends with its last event
   }
+  // A replay stops after as many frames as the recorded game ran.
+  recorder_.Quit(static_cast<double>(steps) * dt);
   if (wantsShot && !shotTaken) {
     std::fprintf(stderr, "soulstreet: the run ended before %.3f s; no screenshot was written\n",
                  options_.screenshotAt);
@@ -212,18 +270,20 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
   for (const engine::PlatformEvent& ev : events) {
     switch (ev.type) {
       case engine::PlatformEventType::Touch:
-        if (ev.phase == engine::TouchPhase::Began)
+        if (ev.phase == engine::TouchPhase::Began) {
           in.QueueTouchDown(ev.touchId, ev.position);
-        else if (ev.phase == engine::TouchPhase::Moved)
+          if (recorder_.open()) pending_.push_back({ev.position, nullptr});
+        } else if (ev.phase == engine::TouchPhase::Moved)
           in.QueueTouchMove(ev.touchId, ev.position);
         else if (ev.phase == engine::TouchPhase::Ended)
           in.QueueTouchUp(ev.touchId, ev.position);
         break;
       case engine::PlatformEventType::KeyDown:
         if (ev.repeat) break;
-        if (ev.key == engine::PlatformKey::Left) engine_->PressKey(engine::Key::Left);
-        if (ev.key == engine::PlatformKey::Right) engine_->PressKey(engine::Key::Right);
-        if (ev.key == engine::PlatformKey::Escape) engine_->PressKey(engine::Key::Escape);
+        if (ev.key == engine::PlatformKey::Left) PressKey(engine::Key::Left, "left");
+        if (ev.key == engine::PlatformKey::Right) PressKey(engine::Key::Right, "right");
+        if (ev.key == engine::PlatformKey::Escape) PressKey(engine::Key::Escape, "escape");
+        if (ev.key == engine::PlatformKey::F3) overlay_.Toggle();
         if (ev.key == engine::PlatformKey::Backspace) engine::UiSystem::Backspace(*engine_);
         if (ev.key == engine::PlatformKey::Enter) engine::UiSystem::SubmitText(*engine_);
         // The window has already toggled itself; the saved choice follows.
@@ -249,11 +309,26 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
   }
 }
 
+void GameApp::PressKey(engine::Key key, const char* name) {
+  engine_->PressKey(key);
+  if (recorder_.open()) pending_.push_back({{}, name});
+}
+
 int GameApp::RunWindowed() {
-  if (!OpenDisplay(false)) return 1;
+  // The first thing the player sees is the night colour, not an empty window, while the first
+  // screen's pictures are drawn.
+  device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
+  device_->EndFrame();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto start = last;
+  // Where presenting does not wait for the display, our own limiter keeps the game at the
+  // display's rate instead of drawing frames nobody sees on every core it can get.
+  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(window_->RefreshRate(), 30)));
+  const bool paceOurselves = !device_->PacedByDisplay();
+  auto nextFrame = last + framePeriod;
+  bool firstFrame = true;
   std::vector<engine::PlatformEvent> events;
   while (!quit_) {
     events.clear();
@@ -267,16 +342,36 @@ int GameApp::RunWindowed() {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     engine_->Step(dt);
-    if (autoplay_) autoplay::Step(*engine_, bot_);
+    if (autoplay_) StepBot();
     device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
+    overlay_.Draw(*device_);
     if (!options_.screenshotFile.empty() && !shotTaken_ && sinceStart >= options_.screenshotAt)
       shotTaken_ = device_->SaveScreenshot(options_.screenshotFile);
     device_->EndFrame();
+    const auto drawn = Clock::now();
+    overlay_.Frame(std::chrono::duration<double>(drawn - now).count(), dt);
+    if (firstFrame) {
+      firstFrame = false;
+      engine_->log().Write(StartupLine(std::chrono::duration<double>(drawn - launch_).count()));
+    }
+    if (paceOurselves) {
+      if (drawn < nextFrame) std::this_thread::sleep_until(nextFrame);
+      // A frame that ran late starts the count again rather than racing to catch up.
+      nextFrame = std::max(nextFrame, Clock::now() - framePeriod) + framePeriod;
+    }
     if (options_.seconds && sinceStart >= *options_.seconds) break;
     if (options_.frames && static_cast<int64_t>(engine_->frameCount()) >= *options_.frames) break;
   }
+  recorder_.Quit(std::chrono::duration<double>(Clock::now() - start).count());
   return 0;
+}
+
+std::string GameApp::StartupLine(double secondsToFirstFrame) const {
+  char first[64];
+  std::snprintf(first, sizeof first, "First frame after %.0f ms: ", secondsToFirstFrame * 1000);
+  return first + window_->Describe() + ", " + device_->Describe() + ", audio " +
+         engine::AudioSource::Device(*engine_).BackendName();
 }
 
 bool GameApp::WriteDump() {

@@ -2,13 +2,17 @@
 // Runs the game: sets up the engine from the command line, then steps frames either in a window
 // on the wall clock or headless on a fixed clock, feeding scripted input, and writes the dump.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/fps_overlay.h"
 #include "app/options.h"
+#include "app/recorder.h"
 #include "app/script.h"
+#include "engine/input.h"
 
 namespace engine {
 class Engine;
@@ -32,12 +36,18 @@ class GameApp {
   int RunHeadless();
   int RunWindowed();
   void ApplyScriptEvents(double now);
+  // Writes the inputs taken since the last frame to the recording, at the time of this frame.
+  void RecordPending(double now);
+  void StepBot();
+  void PressKey(engine::Key key, const char* name);
   void FeedPlatformEvents(const std::vector<engine::PlatformEvent>& events);
   // Opens the window (or the offscreen one for a screenshot) and its drawing device.
   bool OpenDisplay(bool offscreen);
   void DrawFrame();
   // False (with a line on stderr) when the dump file cannot be written.
   bool WriteDump();
+  // The log line of the first window frame: how long it took and what draws and plays it.
+  std::string StartupLine(double secondsToFirstFrame) const;
 
   Options options_;
   // Held from before the store opens until after it closes (members go in reverse order).
@@ -48,10 +58,19 @@ class GameApp {
   bool autoplay_ = false;
   bool shotTaken_ = false;
   autoplay::Bot bot_;
+  Recorder recorder_;
+  // Inputs the next frame takes: a tap (key null) or the named key.
+  struct PendingInput {
+    engine::Vec2 position;
+    const char* key = nullptr;
+  };
+  std::vector<PendingInput> pending_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
+  FpsOverlay overlay_;
+  std::chrono::steady_clock::time_point launch_;
 };
 
 }  // namespace app

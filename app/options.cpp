@@ -27,7 +27,8 @@ std::string UsageText() {
   return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
          "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
          "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-         "                  [--width W --height H] [--help] [--version]\n";
+         "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]\n"
+         "                  [--version]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -51,6 +52,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--fps-overlay") {
+      o.fpsOverlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -103,6 +106,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value(o.logFile);
     } else if (a == "--dump") {
       value(o.dumpFile);
+    } else if (a == "--record") {
+      value(o.recordFile);
     } else {
       fail("unknown option '" + a + "' (see --help)");
     }
@@ -110,6 +115,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (!r.error.empty()) return r;
   if (o.seconds && o.frames)
     fail("--seconds and --frames cannot be used together");
+  else if (!o.recordFile.empty() && o.recordFile == o.scriptFile)
+    fail("--record cannot write over the --script it plays");
   else if ((o.width == 0) != (o.height == 0))
     fail("--width and --height go together");
   else if (o.headless && !o.seconds && !o.frames && o.scriptFile.empty() && !o.autoplay &&

@@ -18,10 +18,12 @@ struct Options {
   std::string language;
   std::string scriptFile;
   bool autoplay = false;
+  bool fpsOverlay = false;  // frame time and frames a second in a corner (F3 toggles it)
   std::string screenshotFile;
   double screenshotAt = 0;
   std::string logFile;
   std::string dumpFile;
+  std::string recordFile;  // every input of the game, in the script format
   int width = 0;
   int height = 0;
   bool help = false;

@@ -1,5 +1,7 @@
 #include "content/audio/audio_setup.h"
 
+#include <future>
+
 #include <memory>
 
 #include "combat/audio_manager.h"
@@ -15,6 +17,7 @@ namespace {
 
 struct SoundBankHolder {
   std::unique_ptr<SoundBank> bank;
+  std::future<SoundBank> building;  // started early by PrepareGameSoundBank
 };
 
 void FillAudioManager(engine::Engine& e, const SoundBank& bank) {
@@ -40,11 +43,23 @@ void FillAudioManager(engine::Engine& e, const SoundBank& bank) {
 const SoundBank& GameSoundBank(engine::Engine& engine) {
   auto& holder = engine.Globals<SoundBankHolder>();
   if (!holder.bank) {
-    SoundBankOptions options;
-    options.lengthsOnly = engine::AudioSource::NullDevice(engine) != nullptr;
-    holder.bank = std::make_unique<SoundBank>(BuildSoundBank(options));
+    if (holder.building.valid()) {
+      holder.bank = std::make_unique<SoundBank>(holder.building.get());
+    } else {
+      SoundBankOptions options;
+      options.lengthsOnly = engine::AudioSource::NullDevice(engine) != nullptr;
+      holder.bank = std::make_unique<SoundBank>(BuildSoundBank(options));
+    }
   }
   return *holder.bank;
+}
+
+void PrepareGameSoundBank(engine::Engine& engine) {
+  auto& holder = engine.Globals<SoundBankHolder>();
+  if (holder.bank || holder.building.valid()) return;
+  SoundBankOptions options;
+  options.lengthsOnly = engine::AudioSource::NullDevice(engine) != nullptr;
+  holder.building = std::async(std::launch::async, [options] { return BuildSoundBank(options); });
 }
 
 AudioManager* AddAudioManager(engine::Engine& engine) {

@@ -17,6 +17,9 @@ class AudioManager;
 // the null audio device (headless, nothing is heard, nothing is synthesised), real sound
 // otherwise.
 const SoundBank& GameSoundBank(engine::Engine& engine);
+// Starts building that bank on other threads now (after the audio device is installed), so that
+// opening the window overlaps the synthesis; GameSoundBank then waits for it.
+void PrepareGameSoundBank(engine::Engine& engine);
 
 // Creates the "AudioManager" object with its sources and clips from `bank`; returns the live
 // manager (an earlier one when there already is one: the new copy removes itself).

@@ -27,7 +27,11 @@ class SdlAudioDevice final : public AudioMixer {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  const char* BackendName() const override { return "sdl"; }
+  // The SDL audio driver that plays the mix (pulseaudio, alsa, pipewire, ...).
+  const char* BackendName() const override {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver ? driver : "sdl";
+  }
 
   void Start() { Mix_HookMusic(&SdlAudioDevice::Hook, this); }
 

@@ -371,6 +371,19 @@ std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) cons
   return keys;
 }
 
+std::string PrefStore::Contents() const {
+  std::string text;
+  for (const auto& [key, value] : values_) {
+    if (const auto* i = std::get_if<IntValue>(&value))
+      text += key + "\tint\t" + std::to_string(i->v) + "\n";
+    else if (const auto* t = std::get_if<std::string>(&value))
+      text += key + "\tstring\t" + *t + "\n";
+    else if (const auto* b = std::get_if<BoolValue>(&value))
+      text += key + "\tbool\t" + (b->v ? "1" : "0") + "\n";
+  }
+  return text;
+}
+
 void PrefStore::Atomically(const std::function<void()>& writes) {
   if (!db_ || batchDepth_ > 0) {
     ++batchDepth_;

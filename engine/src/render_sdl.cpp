@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -57,6 +59,25 @@ size_t HashStyle(const TextStyle& s) {
   return h;
 }
 
+// True for an OpenGL renderer whose driver rasterises on the processor (Mesa's llvmpipe and
+// softpipe, swrast, or a "Software Rasterizer").
+bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  if (!name) return false;
+  const std::string_view driver(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (driver.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
 class SdlRenderDevice final : public RenderDevice {
  public:
   // `target`: the surface a software renderer draws into (offscreen), owned from here on.
@@ -68,8 +89,23 @@ class SdlRenderDevice final : public RenderDevice {
         target_(target) {
     if (target_) raster_.SetTarget(target_->pixels, target_->w, target_->h, target_->pitch);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+      software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+      rendererName_ = info.name ? info.name : "unknown";
+    }
+    ownsTarget_ = target_ != nullptr;
+    // SDL's software renderer in a window draws into the window's own surface: write into it
+    // as the offscreen device writes into its target, with the same fast paths.
+    if (!target_ && software_ && ctx_->window) windowSurfaceOf_ = ctx_->window;
   }
+
+  std::string Describe() const override {
+    return "renderer " + rendererName_ +
+           (PacedByDisplay() ? " with vsync" : " paced by the game's frame limiter");
+  }
+  // SDL's software renderer accepts the vsync flag but presents without waiting.
+  bool PacedByDisplay() const override { return vsync_ && !software_; }
 
   ~SdlRenderDevice() override {
     for (auto& [key, entry] : pictureTextures_) {
@@ -83,11 +119,12 @@ class SdlRenderDevice final : public RenderDevice {
     if (fallback_) SDL_DestroyTexture(fallback_);
     SDL_DestroyRenderer(r_);
     ctx_->renderer = nullptr;
-    if (target_) SDL_FreeSurface(target_);
+    if (target_ && ownsTarget_) SDL_FreeSurface(target_);
   }
 
   void BeginFrame(Color clear) override {
     BeginFrameStats();
+    if (windowSurfaceOf_) AdoptWindowSurface();
     SetLetterbox(Letterbox::Fit(ctx_->design, ctx_->OutputSize()));
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -353,6 +390,17 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_SetTextureAlphaMod(texture, 255);
   }
 
+  // The window's surface changes with the window's size; it is written directly only in the
+  // 32-bit layout the rasteriser writes.
+  void AdoptWindowSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(windowSurfaceOf_);
+    const bool usable =
+        surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+        surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+    target_ = usable ? surface : nullptr;
+    if (target_) raster_.SetTarget(target_->pixels, target_->w, target_->h, target_->pitch);
+  }
+
   // ---- direct drawing into the offscreen target ----------------------------------------
   // The offscreen device writes its rectangles, solid triangles and one-to-one copies itself
   // (engine/software_rasterizer.h), after SDL has drawn what was queued before them.
@@ -475,8 +523,12 @@ class SdlRenderDevice final : public RenderDevice {
   std::unordered_map<uint64_t, TextureEntry> pictureTextures_;
   std::unordered_map<size_t, std::vector<TextEntry>> texts_;
   SDL_Texture* fallback_ = nullptr;
-  SDL_Surface* target_ = nullptr;  // offscreen: what the software renderer draws into
+  SDL_Surface* target_ = nullptr;  // what the software renderer draws into, when we see it
+  bool ownsTarget_ = false;        // offscreen: ours; in a window: the window's
+  SDL_Window* windowSurfaceOf_ = nullptr;
   bool software_ = false;
+  bool vsync_ = false;
+  std::string rendererName_ = "unknown";
   std::vector<SDL_Vertex> sdlVertices_;
   SoftwareRasterizer raster_;  // offscreen: writes into target_
   std::optional<Rect> clip_;
@@ -580,7 +632,26 @@ std::unique_ptr<RenderDevice> CreateSdlRenderDevice(std::shared_ptr<SdlContext> 
     }
   } else {
     Uint32 flags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer = SDL_CreateRenderer(context->window, -1, flags);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chooseForPlayer = !asked || !*asked;
+    // Without a DRI device there is no graphics card to ask, and starting OpenGL on the
+    // processor only to put it away again costs a good part of the start.
+    std::error_code ec;
+    const bool noGraphicsCard = chooseForPlayer && !std::filesystem::exists("/dev/dri", ec);
+    if (!noGraphicsCard) renderer = SDL_CreateRenderer(context->window, -1, flags);
+    // OpenGL drawn on the processor (no GPU) spreads one frame over every core; SDL's own
+    // software renderer draws the same picture on one. A driver the player asked for by name
+    // (SDL_RENDER_DRIVER) is kept.
+    if (renderer && chooseForPlayer && OpenGlOnTheProcessor(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (!renderer && chooseForPlayer) {
+      if (config.log) config.log("No graphics card: drawing with the software renderer");
+      // Otherwise SDL shows the window's surface through a GL texture of its own, and Mesa
+      // spreads that copy over every core again.
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    }
     if (!renderer) renderer = SDL_CreateRenderer(context->window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer) {

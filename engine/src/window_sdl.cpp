@@ -79,6 +79,23 @@ class SdlWindow final : public Window {
     fullscreen_ = on;
   }
   bool IsFullscreen() const override { return fullscreen_; }
+  int RefreshRate() const override {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(ctx_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      return mode.refresh_rate;
+    return 60;
+  }
+  std::string Describe() const override {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(ctx_->window, &w, &h);
+    SDL_GetWindowSizeInPixels(ctx_->window, &pw, &ph);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    char line[160];
+    std::snprintf(line, sizeof line, "video driver %s, window %dx%d (%dx%d pixels, scale %.2f)",
+                  driver ? driver : "none", w, h, pw, ph, w > 0 ? double(pw) / w : 1.0);
+    return line;
+  }
   void StartTextInput() override {
     SDL_StartTextInput();
     textInput_ = true;
@@ -327,6 +344,9 @@ void SdlWindow::Handle(const SDL_Event& e, std::vector<PlatformEvent>& out) {
         case SDLK_F11:
           if (!repeat) ToggleFullscreen();
           out.push_back(PlatformEvent::Key(PlatformKey::F11, repeat));
+          break;
+        case SDLK_F3:
+          out.push_back(PlatformEvent::Key(PlatformKey::F3, repeat));
           break;
         case SDLK_BACKSPACE:
           out.push_back(PlatformEvent::Key(PlatformKey::Backspace, repeat));

@@ -6,8 +6,8 @@
 //
 // Properties the figures use:
 //   "_Color"   Color   tint of the whole figure
-//   "_MaskTex" texture picture resource path painted over the outfit (a character skin)
-//   "_MaskColor" Color outfit colour used when a character skin has no picture
+//   "_MaskTex" texture picture resource path painted over the masked parts
+//   "_MaskColor" Color colour of the masked parts when there is no mask picture
 
 #include <memory>
 #include <string>

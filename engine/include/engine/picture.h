@@ -1,6 +1,6 @@
 #pragma once
-// Pictures by resource path. "Graphics/Menu/Soul" names assets/Graphics/Menu/Soul.svg (or, when
-// there is no SVG, Soul.png) under the asset root the caller hands in. SVGs are rasterised at
+// Pictures by resource path. "Graphics/Menu/Icon" names assets/Graphics/Menu/Icon.svg (or, when
+// there is no SVG, Icon.png) under the asset root the caller hands in. SVGs are rasterised at
 // the size they are drawn at; their native size (width/height, else the viewBox) is the size
 // "show at native size" uses, in design pixels.
 //

@@ -16,7 +16,7 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
-enum class PlatformKey { Left, Right, Escape, F11, Backspace, Enter };
+enum class PlatformKey { Left, Right, Escape, F11, F3, Backspace, Enter };
 
 enum class PlatformEventType {
   Touch,

@@ -57,6 +57,9 @@ class PrefStore {
 
   // The keys that start with `prefix`, in key order.
   std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
+  // Every readable value as text, one "key\ttype\tvalue" line per key in key order: two stores
+  // with the same contents give the same text.
+  std::string Contents() const;
   // Runs `writes` (Sets and deletes) as one commit: a process killed meanwhile keeps all of them
   // or none. Nested calls join the outer one.
   void Atomically(const std::function<void()>& writes);

@@ -68,6 +68,11 @@ class RenderDevice {
 
   // ---- frame ----------------------------------------------------------------------------
   // Starts a frame: bars black, the design area filled with `clear`, no clip.
+  // The renderer in use and whether presenting waits for the display, for the log.
+  virtual std::string Describe() const { return "no renderer"; }
+  // True when presenting a frame waits for the display's refresh (vsync).
+  virtual bool PacedByDisplay() const { return false; }
+
   virtual void BeginFrame(Color clear) = 0;
   // Presents the frame and lets caches drop what has not been used for a while.
   virtual void EndFrame() = 0;
@@ -91,7 +96,7 @@ class RenderDevice {
   void DrawPolyline(std::span<const Vec2> points, const LineStyle& style);
 
   // ---- pictures -------------------------------------------------------------------------
-  // See PictureCatalog::Find: registers a resource path ("Graphics/Menu/Soul") once.
+  // See PictureCatalog::Find: registers a resource path ("Graphics/Menu/Icon") once.
   PictureId FindPicture(std::string_view path) { return pictures_.Find(path); }
   // Native size in design pixels (100×100 for a missing picture).
   Vec2 NativeSize(PictureId picture) const { return pictures_.Info(picture).nativeSize; }

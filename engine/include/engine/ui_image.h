@@ -1,5 +1,5 @@
 #pragma once
-// An interface picture: an SVG by resource path ("Graphics/Menu/Soul"), or with no picture a
+// An interface picture: an SVG by resource path ("Graphics/Menu/Icon"), or with no picture a
 // flat or rounded panel shape with an optional outline. Fill amounts cut the picture from one
 // side (horizontal, vertical) or sweep it round its centre (radial), the way cooldown gauges fill.
 

@@ -61,6 +61,10 @@ class Window {
   virtual std::unique_ptr<RenderDevice> CreateRenderDevice(const RenderConfig& config) = 0;
 
   virtual WindowBackend Backend() const = 0;
+  // Frames a second the display shows (60 where it does not say).
+  virtual int RefreshRate() const { return 60; }
+  // The video driver and the window's scale, for the start-up line of the log.
+  virtual std::string Describe() const { return "no window"; }
 
  protected:
   explicit Window(Vec2 designSize) : designSize_(designSize) {}

@@ -24,7 +24,7 @@ class Engine;
 
 class SkeletonComponent : public WorldDrawable {
  public:
-  // The data of a skeleton resource ("Skeletons/Fighter" reads assets/Skeletons/Fighter.json),
+  // The data of a skeleton resource ("Skeletons/Figure" reads assets/Skeletons/Figure.json),
   // read on first use and shared afterwards. Null (and `error` set) when it cannot be read.
   static std::shared_ptr<const SkeletonData> LoadData(Engine& engine, std::string_view path,
                                                       std::string* error = nullptr);
