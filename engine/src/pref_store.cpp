@@ -52,14 +52,15 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
   return std::unique_ptr<PrefStore>(new PrefStore());
 }
 
-std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Log& log) {
+std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Log& log,
+                                               const std::string& vfs) {
   std::unique_ptr<PrefStore> store(new PrefStore());
   store->log_ = &log;
   store->path_ = path;
   std::error_code ec;
   const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
   Failure failure;
-  if (store->OpenDatabase(path, &failure)) return store;
+  if (store->OpenDatabase(path, vfs, &failure)) return store;
   store->CloseDatabase();
   store->values_.clear();
   if (existed && !failure.damaged) {
@@ -86,7 +87,7 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Log& log
               aside + " and a new one started");
   }
   Failure again;
-  if (!store->OpenDatabase(path, &again)) {
+  if (!store->OpenDatabase(path, vfs, &again)) {
     store->CloseDatabase();
     store->values_.clear();
     log.Write("Save store " + path + " cannot be created (" + again.message +
@@ -99,7 +100,7 @@ PrefStore::~PrefStore() {
   CloseDatabase();
 }
 
-bool PrefStore::OpenDatabase(const std::string& path, Failure* failure) {
+bool PrefStore::OpenDatabase(const std::string& path, const std::string& vfs, Failure* failure) {
   auto fail = [&](const char* what) {
     failure->code = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
     failure->message = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
@@ -110,8 +111,8 @@ bool PrefStore::OpenDatabase(const std::string& path, Failure* failure) {
     failure->damaged = failure->code == SQLITE_CORRUPT || failure->code == SQLITE_NOTADB;
     return false;
   };
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK)
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK)
     return fail("open");
   sqlite3_busy_timeout(db_, 2000);
   if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -314,26 +315,37 @@ bool PrefStore::HasKey(std::string_view key) const {
   return it != values_.end() && !std::holds_alternative<Unreadable>(it->second);
 }
 
-void PrefStore::SetInt(std::string_view key, int value) {
-  Write(key, IntValue{value});
+bool PrefStore::SetInt(std::string_view key, int value) {
+  return Write(key, IntValue{value});
 }
-void PrefStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, std::string(value));
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+  return Write(key, std::string(value));
 }
-void PrefStore::SetBool(std::string_view key, bool value) {
-  Write(key, BoolValue{value});
+bool PrefStore::SetBool(std::string_view key, bool value) {
+  return Write(key, BoolValue{value});
 }
 
-void PrefStore::Write(std::string_view key, const Value& value) {
+bool PrefStore::Step(sqlite3_stmt* statement, const char* what, std::string_view key) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  if (!done && log_)
+    log_->Write("Save store " + path_ + ": cannot " + what + " " + std::string(key) +
+                (batchDepth_ > 0 ? " nor the changes saved with it" : "") + " (" +
+                sqlite3_errmsg(db_) + "); it is kept for this session only");
+  sqlite3_reset(statement);
+  if (!done && batchDepth_ > 0) batchFailed_ = true;
+  return done;
+}
+
+bool PrefStore::Write(std::string_view key, const Value& value) {
   auto it = values_.find(key);
   if (it == values_.end())
     values_.emplace(std::string(key), value);
   else
     it->second = value;
-  if (!upsert_) return;
+  mistyped_.erase(std::string(key));
+  if (!upsert_ || batchFailed_) return false;
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  mistyped_.erase(std::string(key));
   if (auto* i = std::get_if<IntValue>(&value)) {
     sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 3, i->v);
@@ -345,22 +357,16 @@ void PrefStore::Write(std::string_view key, const Value& value) {
     sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
     sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE && log_)
-    log_->Write("Save store " + path_ + ": cannot save " + std::string(key) + ": " +
-                sqlite3_errmsg(db_));
-  sqlite3_reset(upsert_);
+  return Step(upsert_, "save", key);
 }
 
-void PrefStore::DeleteKey(std::string_view key) {
+bool PrefStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
-  if (!delete_) return;
+  if (!delete_ || batchFailed_) return false;
   sqlite3_reset(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(delete_) != SQLITE_DONE && log_)
-    log_->Write("Save store " + path_ + ": cannot delete " + std::string(key) + ": " +
-                sqlite3_errmsg(db_));
-  sqlite3_reset(delete_);
+  return Step(delete_, "delete", key);
 }
 
 std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) const {
@@ -384,23 +390,35 @@ std::string PrefStore::Contents() const {
   return text;
 }
 
-void PrefStore::Atomically(const std::function<void()>& writes) {
+bool PrefStore::Atomically(const std::function<void()>& writes) {
   if (!db_ || batchDepth_ > 0) {
     ++batchDepth_;
     writes();
     --batchDepth_;
-    return;
+    return db_ && !batchFailed_;
   }
-  const bool began = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!began && log_)
-    log_->Write("Save store " + path_ + ": cannot start a joint save: " + sqlite3_errmsg(db_));
+  batchFailed_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+  // Without the transaction the writes would land one by one, so none of them may reach the file.
+  if (batchFailed_ && log_)
+    log_->Write("Save store " + path_ + ": cannot start a joint save (" + sqlite3_errmsg(db_) +
+                "); its changes are kept for this session only");
+  const bool began = !batchFailed_;
   ++batchDepth_;
   writes();
   --batchDepth_;
-  if (began && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    if (log_) log_->Write("Save store " + path_ + ": cannot commit: " + sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  bool committed = began && !batchFailed_;
+  if (committed && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (log_)
+      log_->Write("Save store " + path_ + ": cannot commit a joint save (" + sqlite3_errmsg(db_) +
+                  "); its changes are kept for this session only");
+    committed = false;
   }
+  // A failed statement or commit may leave the transaction open; undo it so that nothing of it
+  // lands later with another write.
+  if (!committed && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  batchFailed_ = false;
+  return committed;
 }
 
 }  // namespace engine

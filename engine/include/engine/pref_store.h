@@ -16,6 +16,10 @@
 // renamed aside with a timestamp (never deleted) and a new store started. A sound file that
 // cannot be written now (a full disk, permissions, a lock held elsewhere, I/O errors) is read as
 // far as it can be, left exactly as it was, and the session keeps its progress in memory only.
+//
+// A write that fails later (a full disk, an I/O error, a lock held past the busy timeout) writes
+// one log line and answers false; the value stays in memory for the rest of the session, so the
+// game plays on, but it is not reported as saved.
 
 #include <functional>
 #include <map>
@@ -38,8 +42,10 @@ class PrefStore {
   // A store that lives in memory only (tests, or when no file can be used).
   static std::unique_ptr<PrefStore> InMemory();
   // Opens (or creates) the store file as described above; each outcome other than a plain open
-  // writes one log line.
-  static std::unique_ptr<PrefStore> OpenFile(const std::string& path, Log& log);
+  // writes one log line. `vfs` names a registered SQLite VFS to use in place of the default one
+  // (tests inject faults this way); the game leaves it empty.
+  static std::unique_ptr<PrefStore> OpenFile(const std::string& path, Log& log,
+                                             const std::string& vfs = {});
 
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -50,10 +56,13 @@ class PrefStore {
   bool GetBool(std::string_view key, bool fallback = false) const;
   bool HasKey(std::string_view key) const;
 
-  void SetInt(std::string_view key, int value);
-  void SetString(std::string_view key, std::string_view value);
-  void SetBool(std::string_view key, bool value);
-  void DeleteKey(std::string_view key);
+  // Each answers whether the change reached the file: false in memory, when the store could
+  // only be read, or when the write failed. Inside Atomically a true answer means the change is
+  // queued; the commit's answer is Atomically's.
+  bool SetInt(std::string_view key, int value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool SetBool(std::string_view key, bool value);
+  bool DeleteKey(std::string_view key);
 
   // The keys that start with `prefix`, in key order.
   std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
@@ -61,8 +70,10 @@ class PrefStore {
   // with the same contents give the same text.
   std::string Contents() const;
   // Runs `writes` (Sets and deletes) as one commit: a process killed meanwhile keeps all of them
-  // or none. Nested calls join the outer one.
-  void Atomically(const std::function<void()>& writes);
+  // or none. Nested calls join the outer one. Answers whether all of them were committed: after
+  // the first failure inside, the rest stay in memory only and the commit is undone, with one
+  // log line in all.
+  bool Atomically(const std::function<void()>& writes);
 
   const std::string& path() const { return path_; }  // empty for InMemory()
   // Whether Sets reach the file (false in memory, or when the file could only be read).
@@ -84,13 +95,15 @@ class PrefStore {
   };
 
   PrefStore() = default;
-  bool OpenDatabase(const std::string& path, Failure* failure);
+  bool OpenDatabase(const std::string& path, const std::string& vfs, Failure* failure);
   // Reads what a store that cannot be opened for writing still lets us read, without locks or
   // changes to the file; false when nothing could be read.
   bool ReadOnly(const std::string& path, std::string* error);
   bool LoadRows(sqlite3* db, std::string* error);
   void CloseDatabase();
-  void Write(std::string_view key, const Value& value);
+  bool Write(std::string_view key, const Value& value);
+  // Runs a bound write statement; false, with one log line, when it fails.
+  bool Step(sqlite3_stmt* statement, const char* what, std::string_view key);
   template <class T>
   const T* Find(std::string_view key, const char* type) const;
 
@@ -102,6 +115,7 @@ class PrefStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   int batchDepth_ = 0;
+  bool batchFailed_ = false;  // a write of the current Atomically failed; the rest skip the file
 };
 
 }  // namespace engine
