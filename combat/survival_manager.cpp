@@ -292,12 +292,7 @@ void SurvivalManager::RankingsClicked(bool) {
 }
 
 void SurvivalManager::RunLeaderboardSteps() {
-  auto& s = SetupManager::S();
-  const std::string user = SocialUserId();
-  if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  PostPendingScore();
-  RequestAuthentication();
-  RequestSceneLoad(5);
+  EnterLeaderboards();
 }
 
 bool SurvivalManager::CallMethod(std::string_view name, const std::any& arg) {

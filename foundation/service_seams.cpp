@@ -4,6 +4,7 @@
 #include "engine/platform_services.h"
 #include "engine/social_service.h"
 #include "foundation/economy_manager.h"
+#include "foundation/setup_manager.h"
 
 namespace game {
 
@@ -85,6 +86,14 @@ void OpenLink(const std::string& url) {
 
 void RequestPlayerData() {
   if (auto& hook = Seams().requestPlayerData) hook();
+}
+
+void EnterLeaderboards() {
+  const std::string user = SocialUserId();
+  if (SetupManager::S().socialId != user) SetupManager::UpdateSocialId(user);
+  PostPendingScore();
+  RequestAuthentication();
+  RequestSceneLoad(5);
 }
 
 }  // namespace game

@@ -53,6 +53,10 @@ void RequestScorePost(int score);
 void PostPendingScore();
 // Unbound: nothing is sent.
 void RequestAuthentication();
+// The signed-in player enters the leaderboards: the social id is stored when it changed, a best
+// score kept while signed out is posted under it, the player is authenticated and the
+// leaderboards screen is loaded. Every screen's rankings button ends here.
+void EnterLeaderboards();
 // Unbound: the game over is not counted.
 void CountGameOverForAds();
 // Unbound: nothing is restored.

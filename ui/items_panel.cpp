@@ -512,12 +512,7 @@ void ItemsPanel::RankingsClicked(bool) {
 }
 
 void ItemsPanel::LeaderboardEntry() {
-  auto& s = SetupManager::S();
-  const std::string user = SocialUserId();
-  if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  PostPendingScore();
-  RequestAuthentication();
-  RequestSceneLoad(5);
+  EnterLeaderboards();
 }
 
 // ---- prices ------------------------------------------------------------------------------------

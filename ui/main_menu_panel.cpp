@@ -59,14 +59,7 @@ void MainMenuPanel::RankingsClicked(bool) {
 }
 
 void MainMenuPanel::HandOver() {
-  auto& s = SetupManager::S();
-  const std::string user = SocialUserId();
-  if (s.socialId != user) SetupManager::UpdateSocialId(user);
-  // A best score made while signed out goes to the server under the id just stored; it is
-  // cleared once the server has taken it.
-  PostPendingScore();
-  RequestAuthentication();
-  RequestSceneLoad(5);
+  EnterLeaderboards();
 }
 
 bool MainMenuPanel::CallMethod(std::string_view name, const std::any& arg) {
