@@ -1,6 +1,8 @@
 #include "foundation/pad_controls.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -63,15 +65,12 @@ void Go(engine::Engine& engine, Direction direction) {
   engine::UiSystem::MoveFocus(engine, way);
 }
 
-struct Named {
-  const char* name;
-  engine::PadButton button;
-};
-constexpr Named kCommands[] = {
-    {"left", engine::PadButton::DpadLeft}, {"right", engine::PadButton::DpadRight},
-    {"up", engine::PadButton::DpadUp},     {"down", engine::PadButton::DpadDown},
-    {"a", engine::PadButton::South},       {"b", engine::PadButton::East},
-    {"start", engine::PadButton::Start}};
+// The button of each command, in the order of PadControls::kCommands.
+constexpr engine::PadButton kCommandButtons[] = {
+    engine::PadButton::DpadLeft, engine::PadButton::DpadRight, engine::PadButton::DpadUp,
+    engine::PadButton::DpadDown, engine::PadButton::South,     engine::PadButton::East,
+    engine::PadButton::Start};
+static_assert(std::size(kCommandButtons) == std::size(PadControls::kCommands));
 
 const char* NameOf(Direction direction) {
   switch (direction) {
@@ -178,18 +177,12 @@ const char* PadControls::Handle(engine::Engine& engine, const engine::PlatformEv
   return given;
 }
 
-bool PadControls::IsCommand(std::string_view name) {
-  for (const Named& c : kCommands)
-    if (name == c.name) return true;
-  return false;
-}
-
 bool PadControls::Command(engine::Engine& engine, std::string_view name) {
-  for (const Named& c : kCommands) {
-    if (name != c.name) continue;
+  for (size_t i = 0; i < std::size(kCommands); ++i) {
+    if (name != kCommands[i]) continue;
     Watch(engine);
     NoteDevice(engine, InputDevice::Pad);
-    Press(engine, c.button);
+    Press(engine, kCommandButtons[i]);
     return true;
   }
   return false;

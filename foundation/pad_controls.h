@@ -32,7 +32,13 @@ class PadControls {
   // A pad's command by name, as a script or a recording gives it: "left", "right", "up",
   // "down" (the d-pad), "a" (south), "b" (east), "start". False for another name.
   static bool Command(engine::Engine& engine, std::string_view name);
-  static bool IsCommand(std::string_view name);
+  static constexpr std::string_view kCommands[] = {"left", "right", "up",   "down",
+                                                   "a",    "b",     "start"};
+  static bool IsCommand(std::string_view name) {
+    for (std::string_view c : kCommands)
+      if (c == name) return true;
+    return false;
+  }
   // The player used this device: touch (and the mouse) hides the focus.
   static void NoteDevice(engine::Engine& engine, InputDevice device);
   static InputDevice LastDevice(engine::Engine& engine);
