@@ -195,6 +195,8 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   PopUp& hud = UiPopup<PopUp>(canvas, "HUD", look);
   hud.blocksFightInput = false;
   GameObject& root = hud.gameObject();
+  // The HUD's corners are the screen's.
+  root.GetComponent<engine::RectTransform>()->Stretch();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->color = Color::Clear();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
   run.hudPopUp = &hud;
@@ -225,7 +227,7 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   lightning.type = CooldownTimer::lightning;
   Gauge(root, "LightningGauge", {44, -160}, "Graphics/UI/CooldownBackLightning",
         "Graphics/UI/CooldownFillLightning", lightning);
-  auto& slowRoot = UiRect(root, "SlowTimeGaugeHolder", UiPlace::Centre({1920, 1080}));
+  auto& slowRoot = UiRect(root, "SlowTimeGaugeHolder", UiPlace::Fill());
   auto& slow = slowRoot.AddComponent<CooldownTimer>();
   slow.type = CooldownTimer::slowTime;
   Gauge(slowRoot, "SlowTimeGauge", {214, -160}, "Graphics/UI/CooldownBackSlowTime",
@@ -248,8 +250,9 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
 }
 
 GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::string caption) {
-  const float x = right ? 1440 : 480;
-  auto& root = UiRect(canvas, std::move(name), {{0, 0}, {x, 420}, {420, 420}, {0.5f, 0.5f}});
+  // Over the middle of its half of the screen, at any interface size.
+  auto& root =
+      UiRect(canvas, std::move(name), {{right ? 0.75f : 0.25f, 0}, {0, 420}, {420, 420}, {0.5f, 0.5f}});
   auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.5f};
   glow.raycastTarget = false;

@@ -38,7 +38,7 @@ SceneLoader* AddSceneLoader(engine::Engine& engine) {
   group.interactable = false;
 
   auto& picture =
-      UiPicture(root, "Background", UiPlace::Centre({1920, 1080}), LoadingBackgroundPicture(0));
+      UiPicture(root, "Background", UiPlace::Fill(), LoadingBackgroundPicture(0));
   auto& picker = picture.gameObject().AddComponent<BackgroundPicker>();
   picker.image = &picture;
   for (int id = 0; id < kBackgroundSets; ++id)
