@@ -251,8 +251,8 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
 
 GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::string caption) {
   // Over the middle of its half of the screen, at any interface size.
-  auto& root =
-      UiRect(canvas, std::move(name), {{right ? 0.75f : 0.25f, 0}, {0, 420}, {420, 420}, {0.5f, 0.5f}});
+  auto& root = UiRect(canvas, std::move(name),
+                      {{right ? 0.75f : 0.25f, 0}, {0, 420}, {420, 420}, {0.5f, 0.5f}});
   auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.5f};
   glow.raycastTarget = false;

@@ -168,8 +168,8 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   cameraObject.AddComponent<engine::Camera>().orthographicSize = kHalfHeight;
 
   auto& board = UiRect(canvas, "Board", UiPlace::Fill());
-  UiPicture(board, "Background", UiPlace::Fill(), "Graphics/Backgrounds/Menu")
-      .raycastTarget = false;
+  UiPicture(board, "Background", UiPlace::Fill(), "Graphics/Backgrounds/Menu").raycastTarget =
+      false;
   UiFill(board, "Shade", UiPlace::Fill(), {0, 0, 0, 0.45f}).raycastTarget = false;
 
   // The grid: three rows to a line, one line every 268 px, moved up to bring the player's line

@@ -41,7 +41,10 @@ SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObje
       {"RangeMarkers", "toggleRangeMarkers", &SettingsMenu::rangeMarkers, {-260, 668}, {460, 560}},
       {"Blood", "toggleBlood", &SettingsMenu::blood, {260, 668}, {-460, 438}},
       {"ScreenShake", "cycleScreenShake", &SettingsMenu::screenShake, {-260, 546}, {0, 438}},
-      {"ReducedFlashes", "toggleReducedFlashes", &SettingsMenu::reducedFlashes, {260, 546},
+      {"ReducedFlashes",
+       "toggleReducedFlashes",
+       &SettingsMenu::reducedFlashes,
+       {260, 546},
        {460, 438}},
       {"UiScale", "cycleUiScale", &SettingsMenu::uiScale, {-260, 424}, {-230, 316}},
       {"Fullscreen", "toggleFullscreen", &SettingsMenu::fullscreen, {260, 424}, {230, 316}}};
@@ -50,15 +53,15 @@ SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObje
     UiPlaceWhenLarger(b.gameObject(), {{0.5f, 0}, t.larger, {440, 104}});
     menu.*(t.label) = &LabelOf(b);
   }
-  engine::Button& resume =
-      UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}},
-               Translator::TranslateText("resume"), root, "Close");
+  engine::Button& resume = UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}},
+                                    Translator::TranslateText("resume"), root, "Close");
   const float restoreX = leaveTarget ? 260.0f : 0.0f;
-  UiPlaceWhenLarger(resume.gameObject(), {{0.5f, 0}, {leaveTarget ? 0.0f : -230.0f, 150}, {440, 116}});
+  UiPlaceWhenLarger(resume.gameObject(),
+                    {{0.5f, 0}, {leaveTarget ? 0.0f : -230.0f, 150}, {440, 116}});
   if (leaveTarget) {
-    engine::Button& leave = UiButton(frame, "Leave", {{0.5f, 0}, {-260, 110}, {480, 112}},
-                                     Translator::TranslateText("mainMenu"), *leaveTarget,
-                                     "BackToMainMenu");
+    engine::Button& leave =
+        UiButton(frame, "Leave", {{0.5f, 0}, {-260, 110}, {480, 112}},
+                 Translator::TranslateText("mainMenu"), *leaveTarget, "BackToMainMenu");
     UiPlaceWhenLarger(leave.gameObject(), {{0.5f, 0}, {-460, 150}, {440, 112}});
   }
   engine::Button& restore =

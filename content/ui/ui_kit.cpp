@@ -10,10 +10,11 @@ namespace game {
 namespace {
 
 using engine::Color;
-
-constexpr float kFrameMargin = 16;
 using engine::GameObject;
 using engine::Vec2;
+
+constexpr float kFrameMargin = 16;
+constexpr Vec2 kDesignScreen{1920, 1080};
 
 // Turns its object on real time: the waiting indicator spins while the game is paused too.
 class UiSpinner : public engine::Component {
@@ -240,9 +241,12 @@ PopupParts BuildPopupParts(GameObject& parent, std::string name, const UiPopupLo
   auto& group = root.AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
   if (look.backdrop) UiFill(root, "Backdrop", UiPlace::Fill(), UiPalette::backdrop);
-  auto& frame = UiPicture(root, "Frame", UiPlace::Centre(look.size), "Graphics/UI/PopupBackground");
-  // On a larger interface a frame that would leave the screen is drawn as large as fits.
-  UiKeepInside(frame.gameObject(), kFrameMargin);
+  // A popup as large as the design screen (the HUD, the video ad) covers the screen at every
+  // interface size; any other frame that would leave the screen is drawn as large as fits.
+  const bool wholeScreen = look.size.x >= kDesignScreen.x && look.size.y >= kDesignScreen.y;
+  auto& frame = UiPicture(root, "Frame", wholeScreen ? UiPlace::Fill() : UiPlace::Centre(look.size),
+                          "Graphics/UI/PopupBackground");
+  if (!wholeScreen) UiKeepInside(frame.gameObject(), kFrameMargin);
   // The frame's header band is 120 of its 760 px.
   const float header = look.size.y * 120 / 760;
   auto& title =

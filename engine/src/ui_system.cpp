@@ -59,7 +59,8 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
       rect = rt->LocalRect({parentRect.w, parentRect.h});
       origin = rt->AnchorReference(parentRect) + origin;
     }
-    if (rt->keepInsideMargin >= 0) KeepInside(rect, parentRect, rt->keepInsideMargin, origin, scale);
+    if (rt->keepInsideMargin >= 0)
+      KeepInside(rect, parentRect, rt->keepInsideMargin, origin, scale);
   }
   const Affine2 matrix = parentMatrix * Affine2::Compose(origin, t.localRotation, scale);
   if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
