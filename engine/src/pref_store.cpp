@@ -121,6 +121,11 @@ bool PrefStore::OpenDatabase(const std::string& path, const std::string& vfs, Fa
   // without an fsync per Set.
   if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail("synchronous");
+  // The store is a few pages and each save commits a page or two: folding the log back into
+  // the file every 100 commits keeps the log near 400 KB all session, where SQLite's default
+  // lets it reach 4 MB (hours of play) before the first fold.
+  if (sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=100", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("checkpoint interval");
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("schema");
   {
     // A row that breaks the table's own rules (a type outside the schema, a null) is a bad row,
