@@ -16,6 +16,7 @@
 #include "engine/ui_system.h"
 #include "foundation/setup_manager.h"
 #include "support/game_fixture.h"
+#include "ui/game_over_popup.h"
 #include "ui/settings_menu.h"
 
 namespace game {
@@ -109,6 +110,16 @@ const std::vector<Case>& Cases() {
          s.TapOn(*gear);
        },
        "SettingsMenu",
+       {}},
+      {"game over",
+       kFight,
+       [](Screen& s) {
+         GameObject* canvas = s.engine().world().FindObject("FightCanvas");
+         ASSERT_NE(canvas, nullptr);
+         canvas->FindChild("GameOverPopup")->GetComponent<GameOverPopup>()->Open();
+         s.game.StepSeconds(0.4);
+       },
+       "GameOverPopup",
        {}},
       {"pause menu",
        kFight,
