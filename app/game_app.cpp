@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include <time.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/bridge.h"
@@ -33,7 +35,10 @@ namespace fs = std::filesystem;
 GameApp::GameApp(Options options)
     : options_(std::move(options)),
       overlay_(options_.fpsOverlay),
-      launch_(std::chrono::steady_clock::now()) {}
+      // Counted from the process's start, so that loading the libraries counts too.
+      launch_(std::chrono::steady_clock::now() -
+              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                  std::chrono::duration<double>(engine::SecondsSinceProcessStart().value_or(0)))) {}
 GameApp::~GameApp() = default;
 
 int GameApp::Run() {
@@ -137,18 +142,19 @@ int GameApp::Setup() {
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
 
-  // Links open in the desktop's browser from a window; headless they are only logged.
-  engine::Services(*engine_).launchLinks = !options_.headless;
+  // Sound only in a window: headless runs keep the null device and synthesise nothing. In a
+  // window the sounds are synthesised on other threads while the window opens, and the first
+  // frame is shown before anything else is started: the audio device (which can take a tenth
+  // of a second to find there is none), the opening scene and the pictures it draws.
+  game::PrepareGameSoundBank(*engine_, !options_.headless);
   if (!options_.headless) {
-    // Sound only in a window: headless runs keep the null device and synthesise nothing.
+    if (!OpenDisplay(false)) return 1;
+    ShowFirstFrame();
     std::string audioError;
     auto device = engine::CreateAudioDevice(engine::AudioBackend::kSdl, &audioError);
     if (!audioError.empty()) engine_->log().Write("Sound is off: " + audioError);
     if (device) engine::AudioSource::InstallDevice(*engine_, std::move(device));
   }
-  // The window opens while the sounds are synthesised; the opening scene then takes them.
-  game::PrepareGameSoundBank(*engine_);
-  if (!options_.headless && !OpenDisplay(false)) return 1;
   engine_->SetScenes(game::SceneList());
   engine_->LoadScene(0);
   // The game has already written its one line about the failure to the log (and so to stderr).
@@ -358,11 +364,21 @@ void GameApp::PressKey(engine::Key key, const char* name) {
   if (recorder_.open()) pending_.push_back({{}, name});
 }
 
-int GameApp::RunWindowed() {
-  // The first thing the player sees is the night colour, not an empty window, while the first
-  // screen's pictures are drawn.
+void GameApp::ShowFirstFrame() {
+  // The night colour, not an empty window, while the first screen is made ready.
   device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
   device_->EndFrame();
+  firstFrame_.shown = std::chrono::steady_clock::now();
+  timespec cpu{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+    firstFrame_.cpuSeconds = static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9;
+  firstFrame_.pictures = device_->Stats().pictureRasterizations;
+  firstFrame_.texts = device_->Stats().textRasterizations;
+  firstFrame_.sceneLoaded = engine_->activeScene() >= 0;
+  firstFrame_.soundOpened = engine::AudioSource::NullDevice(*engine_) == nullptr;
+}
+
+int GameApp::RunWindowed() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto start = last;
@@ -398,7 +414,7 @@ int GameApp::RunWindowed() {
     overlay_.Frame(std::chrono::duration<double>(drawn - now).count(), dt);
     if (firstFrame) {
       firstFrame = false;
-      engine_->log().Write(StartupLine(std::chrono::duration<double>(drawn - launch_).count()));
+      engine_->log().Write(StartupLine(drawn));
     }
     if (paceOurselves) {
       if (drawn < nextFrame) std::this_thread::sleep_until(nextFrame);
@@ -412,9 +428,27 @@ int GameApp::RunWindowed() {
   return 0;
 }
 
-std::string GameApp::StartupLine(double secondsToFirstFrame) const {
-  char first[64];
-  std::snprintf(first, sizeof first, "First frame after %.0f ms: ", secondsToFirstFrame * 1000);
+std::string GameApp::StartupLine(std::chrono::steady_clock::time_point firstScreen) const {
+  auto ms = [this](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - launch_).count();
+  };
+  // What was made ready before the night colour, and the main thread's own share of the wait,
+  // tell a slow start from a busy machine.
+  std::vector<std::string> ready;
+  if (firstFrame_.soundOpened) ready.push_back("the sound device");
+  if (firstFrame_.sceneLoaded) ready.push_back("the scene");
+  if (firstFrame_.pictures) ready.push_back(std::to_string(firstFrame_.pictures) + " pictures");
+  if (firstFrame_.texts) ready.push_back(std::to_string(firstFrame_.texts) + " texts");
+  std::string before =
+      ready.empty() ? "before the sound device, the scene or any picture" : "after";
+  for (size_t i = 0; i < ready.size(); ++i)
+    before += (i == 0 ? " " : i + 1 == ready.size() ? " and " : ", ") + ready[i];
+  char first[192];
+  std::snprintf(first, sizeof first,
+                "First frame after %.0f ms (%.0f ms of CPU on the main thread, %s), first screen "
+                "after %.0f ms: ",
+                ms(firstFrame_.shown), firstFrame_.cpuSeconds * 1000, before.c_str(),
+                ms(firstScreen));
   return first + window_->Describe() + ", " + device_->Describe() + ", audio " +
          engine::AudioSource::Device(*engine_).BackendName();
 }

@@ -3,6 +3,7 @@
 // on the wall clock or headless on a fixed clock, feeding scripted input, and writes the dump.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,11 @@ class GameApp {
   void DrawFrame();
   // False (with a line on stderr) when the dump file cannot be written.
   bool WriteDump();
-  // The log line of the first window frame: how long it took and what draws and plays it.
-  std::string StartupLine(double secondsToFirstFrame) const;
+  // Presents the night colour as the window's first frame, before the scene exists.
+  void ShowFirstFrame();
+  // The log line written once the first screen is shown: how long the first frame and that
+  // screen took from the process's start, and what draws and plays them.
+  std::string StartupLine(std::chrono::steady_clock::time_point firstScreen) const;
 
   Options options_;
   // Held from before the store opens until after it closes (members go in reverse order).
@@ -74,8 +78,14 @@ class GameApp {
   std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
   FpsOverlay overlay_;
-  std::optional<engine::Vec2> lastHover_;  // where the mouse last rested over the window
-  std::chrono::steady_clock::time_point launch_;
+  std::optional<engine::Vec2> lastHover_;         // where the mouse last rested over the window
+  std::chrono::steady_clock::time_point launch_;  // when the process started
+  struct FirstFrame {
+    std::chrono::steady_clock::time_point shown;
+    double cpuSeconds = 0;             // the main thread's, until then
+    uint64_t pictures = 0, texts = 0;  // rasterised before it was presented
+    bool sceneLoaded = false, soundOpened = false;
+  } firstFrame_;
 };
 
 }  // namespace app

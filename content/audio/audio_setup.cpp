@@ -54,11 +54,11 @@ const SoundBank& GameSoundBank(engine::Engine& engine) {
   return *holder.bank;
 }
 
-void PrepareGameSoundBank(engine::Engine& engine) {
+void PrepareGameSoundBank(engine::Engine& engine, bool heard) {
   auto& holder = engine.Globals<SoundBankHolder>();
   if (holder.bank || holder.building.valid()) return;
   SoundBankOptions options;
-  options.lengthsOnly = engine::AudioSource::NullDevice(engine) != nullptr;
+  options.lengthsOnly = !heard;
   holder.building = std::async(std::launch::async, [options] { return BuildSoundBank(options); });
 }
 

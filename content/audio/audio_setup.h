@@ -17,9 +17,10 @@ class AudioManager;
 // the null audio device (headless, nothing is heard, nothing is synthesised), real sound
 // otherwise.
 const SoundBank& GameSoundBank(engine::Engine& engine);
-// Starts building that bank on other threads now (after the audio device is installed), so that
-// opening the window overlaps the synthesis; GameSoundBank then waits for it.
-void PrepareGameSoundBank(engine::Engine& engine);
+// Starts building that bank on other threads now, so that opening the window and the audio
+// device overlaps the synthesis; GameSoundBank then waits for it. `heard` says whether real
+// sound is wanted (a window: the device may still be opening) or lengths only (headless).
+void PrepareGameSoundBank(engine::Engine& engine, bool heard);
 
 // Creates the "AudioManager" object with its sources and clips from `bank`; returns the live
 // manager (an earlier one when there already is one: the new copy removes itself).

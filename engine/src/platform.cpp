@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
+
+#include <time.h>
+#include <unistd.h>
 
 // The allocator whose count of live bytes the usage reports: the address sanitizer's in a
 // sanitized build (its own malloc replaces the C library's), else the C library's.
@@ -102,6 +107,32 @@ std::optional<ProcessUsage> ReadProcessUsage() {
   usage.heapBytes = static_cast<long long>(info.uordblks + info.hblkhd);
 #endif
   return usage;
+}
+
+std::optional<double> SecondsSinceProcessStart() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces and parentheses; the fields after its last ')' are plain.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  // The state is the third field of the line, the start time (in ticks since boot) the 22nd.
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  if (!fields) return std::nullopt;
+  const long ticks = sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+  double started = 0;
+  try {
+    started = std::stod(field) / static_cast<double>(ticks);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const double age = static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - started;
+  if (age < 0) return std::nullopt;
+  return age;
 }
 
 }  // namespace engine

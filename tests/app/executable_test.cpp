@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +30,10 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
-// fork/exec, no shell: the arguments reach the game exactly as given.
-RunResult RunGame(const std::vector<std::string>& args) {
+// fork/exec, no shell: the arguments reach the game exactly as given, with `env` added to the
+// environment.
+RunResult RunGame(const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
   int pipefd[2];
   EXPECT_EQ(::pipe(pipefd), 0);
   pid_t pid = ::fork();
@@ -38,6 +42,7 @@ RunResult RunGame(const std::vector<std::string>& args) {
     ::dup2(pipefd[1], 2);
     ::close(pipefd[0]);
     ::close(pipefd[1]);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     std::string bin = Binary();
     argv.push_back(bin.data());
@@ -184,6 +189,28 @@ TEST_F(ExecutableTest, HeadlessScreenshotIsWritten) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+// In a window the night colour is presented before the sound device is opened, the opening
+// scene built or any of its pictures and texts rasterised; the start-up line still names the
+// sound device opened after it, and the first screen follows.
+TEST_F(ExecutableTest, TheWindowShowsItsFirstFrameBeforeTheSoundAndTheScene) {
+  RunResult r = RunGame({"--frames", "3", "--data-dir", (dir / "data").string()},
+                        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const size_t at = r.output.find("First frame after ");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+  EXPECT_NE(line.find("before the sound device, the scene or any picture"), std::string::npos)
+      << line;
+  EXPECT_NE(line.find("video driver offscreen"), std::string::npos) << line;
+  EXPECT_NE(line.find("audio dummy"), std::string::npos) << line;
+  int frameMs = -1, screenMs = -1;
+  ASSERT_EQ(std::sscanf(line.c_str(), "First frame after %d ms", &frameMs), 1) << line;
+  const size_t screen = line.find("first screen after ");
+  ASSERT_NE(screen, std::string::npos) << line;
+  ASSERT_EQ(std::sscanf(line.c_str() + screen, "first screen after %d ms", &screenMs), 1) << line;
+  EXPECT_LE(frameMs, screenMs) << line;
 }
 
 // A first run: Escape during the first tutorial prompt, then a player's taps on the pause menu's

@@ -36,5 +36,9 @@ struct ProcessUsage {
 // Read from /proc/self (the fd listed to count them is not counted); nothing where there is
 // no /proc.
 std::optional<ProcessUsage> ReadProcessUsage();
+// How long ago the kernel started this process, loading its libraries included (to the
+// kernel's clock tick, 10 ms here, so at most that much too long); nothing where there is no
+// /proc.
+std::optional<double> SecondsSinceProcessStart();
 
 }  // namespace engine
