@@ -129,6 +129,12 @@ void SettingsMenu::updateComfort() {
   if (engine::Text* text = uiScale.get())
     text->text = Translator::TranslateText("uiScale") + " " + std::to_string(s.uiScale) + "%";
   SetLabel(fullscreen, "fullscreen", s.fullscreen);
+  fullscreenShown_ = s.fullscreen;
+}
+
+void SettingsMenu::OnUpdate() {
+  PopUp::OnUpdate();
+  if (isOpen && fullscreenShown_ != SetupManager::S().fullscreen) updateComfort();
 }
 
 bool SettingsMenu::CallMethod(std::string_view name, const std::any& arg) {
