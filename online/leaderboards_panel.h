@@ -56,6 +56,9 @@ class LeaderboardsPanel : public engine::Component {
   bool isNormal = true;
   bool isOverall = false;
   engine::ObjectRef rewardButton;
+  // Optional: shown once the waiting is over and no row is shown, saying whether the board's
+  // answer held nobody or no answer came at all.
+  engine::Ref<engine::Text> emptyText;
 
   void OnStart() override;
   void OnUpdate() override;
@@ -80,7 +83,9 @@ class LeaderboardsPanel : public engine::Component {
 
  private:
   void RequestBoard();
+  void ShowWhyEmpty();
   size_t shownRows_ = 0;
+  bool answered_ = false;  // the board asked for last has answered
 };
 
 // A board answer: a JSON array whose first `maxRecords` elements are board records of the

@@ -202,7 +202,9 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   GameObject& top = header.gameObject();
   UiIconButton(top, "BackButton", UiPlace::At({0, 1}, {100, -100}, {130, 130}), "Graphics/UI/Back",
                director, "BackButtonPresssed");
-  panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {900, 110}, {0.5f, 1}}, "",
+  // As wide as the gap between the rewards button and the mode button allows around the middle;
+  // a longer title shrinks rather than run under them.
+  panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {440, 110}, {0.5f, 1}}, "",
                            UiTextLook::Title, 96, engine::HAlign::Center);
   engine::Text& timeLeft = UiLabel(top, "TimeLeft", {{0.5f, 1}, {0, -140}, {760, 90}, {0.5f, 1}},
                                    "", UiTextLook::Caption);
@@ -231,8 +233,22 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   LoadingObject& loading = UiLoadingIndicator(board, "LoadingObject",
                                               UiPlace::Centre({300, 300}, {0, -100}), T("loading"));
   panel.loadingObject = loading.gameObject().ref();
-  panel.dots = &Label(loading.gameObject(), "Dots", {{1, 0}, {-20, 0}, {80, 72}, {0, 0}}, "",
-                      UiTextLook::Caption, 40);
+  // The word ends and the dots begin a little right of the middle, so "Loading..." reads as one
+  // centred line whatever the language's word.
+  if (GameObject* caption = loading.gameObject().FindChild("Caption")) {
+    if (auto* rt = caption->GetComponent<engine::RectTransform>()) {
+      rt->pivot = {1, 0};
+      rt->SetAnchoredPosition({50, 0});
+    }
+    if (auto* text = caption->GetComponent<engine::Text>()) text->hAlign = engine::HAlign::Right;
+  }
+  panel.dots = &Label(loading.gameObject(), "Dots", {{0.5f, 0}, {52, 0}, {80, 72}, {0, 0}}, "",
+                      UiTextLook::Caption, 30);
+
+  panel.emptyText = &Label(board, "EmptyText", UiPlace::Centre({1200, 200}, {0, -40}), "",
+                           UiTextLook::Body, 44, engine::HAlign::Center);
+  panel.emptyText->wrap = true;
+  panel.emptyText->gameObject().SetActive(false);
 
   card = &BuildPlayerCard(e, canvas, board);
   for (LeaderboardItem* item : rows) item->pop = card;

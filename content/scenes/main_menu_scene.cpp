@@ -39,9 +39,9 @@ void BuildRankBadge(GameObject& parent) {
   bannerImage.raycastTarget = false;
   // The badge rewrites only the number, so the word stays beside it in a label of its own. The
   // two meet a little right of the ribbon's middle, where a short number leaves them centred.
-  auto& caption = UiLabel(bannerImage.gameObject(), "MasteryCaption",
-                          {{0.5f, 0}, {24, 14}, {210, 60}, {1, 0}}, T("mastery"),
-                          UiTextLook::OnAmber);
+  auto& caption =
+      UiLabel(bannerImage.gameObject(), "MasteryCaption", {{0.5f, 0}, {24, 14}, {210, 60}, {1, 0}},
+              T("mastery"), UiTextLook::OnAmber);
   auto& mastery = UiLabel(bannerImage.gameObject(), "Mastery",
                           {{0.5f, 0}, {36, 14}, {110, 60}, {0, 0}}, "0", UiTextLook::OnAmber);
   for (engine::Text* part : {&caption, &mastery}) {
