@@ -139,7 +139,7 @@ RewardsListPopup& BuildRewardsList(GameObject& canvas, std::string title,
   GameObject& frame = *popup.gameObject().FindChild("Frame");
   for (size_t k = 0; k < tiers.size(); ++k) {
     auto& row = UiFill(frame, "Tier" + std::to_string(k),
-                       UiPlace::At({0.5f, 1}, {0, -205 - 100.0f * k}, {880, 86}),
+                       UiPlace::At({0.5f, 1}, {0, -232 - 98.0f * k}, {880, 86}),
                        UiPalette::panelLight, 18);
     row.raycastTarget = false;
     Label(row.gameObject(), "Label", {{0, 0.5f}, {36, 0}, {420, 60}, {0, 0.5f}}, T(tiers[k].label),
