@@ -272,9 +272,12 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
   prompt.side = right ? 1 : -1;
   // The lesson reads across the bottom of the screen, over the dark road under the hint's words.
   auto& lesson =
-      UiLabel(root, "Lesson", {{0.5f, 0}, {right ? -480.0f : 480.0f, -122}, {1400, 80}, {0.5f, 1}},
+      UiLabel(root, "Lesson", {{0.5f, 0}, {right ? -480.0f : 480.0f, -122}, {1760, 80}, {0.5f, 1}},
               "", UiTextLook::Body);
   lesson.fontSize = 38;
+  lesson.autoSize = true;
+  lesson.maxSize = 38;
+  lesson.minSize = 24;
   lesson.raycastTarget = false;
   lesson.gameObject().SetActive(false);
   root.AddComponent<TutorialLesson>().text = &lesson;
