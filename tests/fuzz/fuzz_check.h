@@ -38,7 +38,7 @@ inline std::string ScratchFile(std::string_view name) {
 
 }  // namespace fuzz
 
-#define FUZZ_REQUIRE(condition)                                      \
-  do {                                                               \
+#define FUZZ_REQUIRE(condition)                                     \
+  do {                                                              \
     if (!(condition)) ::fuzz::Fail(#condition, __FILE__, __LINE__); \
   } while (0)
