@@ -1,0 +1,200 @@
+// The leaderboard server's requests: any bytes on a connection, read by the web library and
+// answered by our endpoints over the real SQLite store. A refused value answers 400 and stores
+// nothing; whatever reaches the store has passed every check of its endpoint; no request ends in
+// a failure of the server (500) or of the store (503); the JSON answers parse and the web page
+// shows a searched id only escaped.
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz_check.h"
+#include "server/leaderboard_service.h"
+#include "server/request_checks.h"
+#include "server/sqlite_storage.h"
+
+namespace {
+
+using namespace server;
+
+// A connection whose bytes come from the input and whose answers are kept.
+class InputStream final : public httplib::Stream {
+ public:
+  explicit InputStream(std::string_view in) : in_(in) {}
+  bool is_readable() const override { return true; }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, in_.size() - at_);
+    std::copy_n(in_.data() + at_, n, ptr);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 40000;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 8787;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+  bool done() const { return at_ >= in_.size(); }
+
+  std::string out;
+
+ private:
+  std::string_view in_;
+  size_t at_ = 0;
+};
+
+class Connection : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
+};
+
+// The store behind the endpoints: every value must arrive checked.
+class CheckedStorage final : public Storage {
+ public:
+  explicit CheckedStorage(Storage& inner) : inner_(inner) {}
+  void PostScore(const ScorePost& post, const Periods& now) override {
+    FUZZ_REQUIRE(!CheckPlayerId(post.playerId, false) && !CheckItemsList(post.itemsList));
+    FUZZ_REQUIRE(post.score >= 0 && post.score <= kMaxScore);
+    FUZZ_REQUIRE(post.multiplier >= -kMasteryLimit && post.multiplier <= kMasteryLimit);
+    inner_.PostScore(post, now);
+  }
+  void PostDuelWin(const DuelWinPost& post, const Periods& now) override {
+    FUZZ_REQUIRE(!CheckPlayerId(post.playerId, false) && !CheckItemsList(post.itemsList));
+    FUZZ_REQUIRE(post.multiplier >= -kMasteryLimit && post.multiplier <= kMasteryLimit);
+    inner_.PostDuelWin(post, now);
+  }
+  void SetName(const std::string& playerId, const std::string& name) override {
+    FUZZ_REQUIRE(!CheckPlayerId(playerId, false) && !CheckPlayerName(name));
+    inner_.SetName(playerId, name);
+  }
+  PlayerSummary TakePlayerData(const std::string& playerId, const Periods& now) override {
+    FUZZ_REQUIRE(!CheckPlayerId(playerId, true));
+    return inner_.TakePlayerData(playerId, now);
+  }
+  BoardPage ReadAround(Board board, const std::string& playerId, const Periods& now) override {
+    FUZZ_REQUIRE(!CheckPlayerId(playerId, true));
+    return inner_.ReadAround(board, playerId, now);
+  }
+  BoardPage ReadPage(Board board, int64_t firstRanking, int count, const Periods& now) override {
+    FUZZ_REQUIRE(firstRanking >= 1 && count > 0);
+    return inner_.ReadPage(board, firstRanking, count, now);
+  }
+  std::optional<int64_t> RankOf(Board board, const std::string& playerId,
+                                const Periods& now) override {
+    FUZZ_REQUIRE(!CheckPlayerId(playerId, false));
+    searched = playerId;
+    return inner_.RankOf(board, playerId, now);
+  }
+
+  std::string searched;  // the id the last page search looked for
+
+ private:
+  Storage& inner_;
+};
+
+// One server for the whole run: its store fills as the inputs post, as a live one does.
+struct Fixture {
+  std::unique_ptr<SqliteStorage> sqlite;
+  std::unique_ptr<CheckedStorage> storage;
+  std::unique_ptr<LeaderboardService> service;
+  Connection http;
+
+  Fixture() {
+    sqlite = std::make_unique<SqliteStorage>(fuzz::ScratchFile("boards.sqlite3"));
+    storage = std::make_unique<CheckedStorage>(*sqlite);
+    ServiceOptions options;
+    options.postsPerMinute = 0;
+    // Noon on a weekday, so that daily and weekly periods are both under way.
+    service = std::make_unique<LeaderboardService>(
+        *storage, [] { return int64_t{1'798'113'600'000}; }, options,
+        [](const std::string& line) { fuzz::Fail(line.c_str(), __FILE__, __LINE__); });
+    service->Mount(http);
+  }
+};
+
+std::string Unescaped(std::string_view html) {
+  std::string out;
+  for (size_t i = 0; i < html.size(); ++i) {
+    bool replaced = false;
+    for (auto [entity, c] :
+         {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}})
+      if (html.substr(i).rfind(entity, 0) == 0) {
+        out += c;
+        i += std::string_view(entity).size() - 1;
+        replaced = true;
+        break;
+      }
+    if (!replaced) out += html[i];
+  }
+  return out;
+}
+
+// The page holds only the page's own elements, whatever the names and ids on it, and its search
+// box shows back the id searched for.
+void CheckPage(const std::string& body, const std::string& searched) {
+  static const std::set<std::string, std::less<>> kElements = {
+      "!DOCTYPE", "a",     "body",  "button", "div",   "form",  "h1", "h2",   "head",
+      "header",   "html",  "input", "main",   "meta",  "nav",   "p",  "span", "style",
+      "table",    "tbody", "td",    "th",     "thead", "title", "tr"};
+  for (size_t at = body.find('<'); at != std::string::npos; at = body.find('<', at + 1)) {
+    size_t start = at + 1;
+    if (start < body.size() && body[start] == '/') ++start;
+    const size_t end = body.find_first_of(" >", start);
+    FUZZ_REQUIRE(end != std::string::npos);
+    FUZZ_REQUIRE(kElements.count(std::string_view(body).substr(start, end - start)));
+  }
+  const std::string box = "placeholder=\"Find a player by id\" value=\"";
+  const size_t value = body.find(box);
+  FUZZ_REQUIRE(value != std::string::npos);
+  const size_t from = value + box.size(), to = body.find('"', from);
+  FUZZ_REQUIRE(to != std::string::npos && Unescaped(body.substr(from, to - from)) == searched);
+}
+
+// Checks one answer written on the connection from `from` on.
+void CheckAnswer(const std::string& out, size_t from, const std::string& searched) {
+  const std::string answer = out.substr(from);
+  if (answer.empty()) return;
+  FUZZ_REQUIRE(answer.rfind("HTTP/1.1 ", 0) == 0 && answer.size() >= 12);
+  const int status = std::stoi(answer.substr(9, 3));
+  FUZZ_REQUIRE(status != 500 && status != 503);
+  const size_t bodyAt = answer.find("\r\n\r\n");
+  FUZZ_REQUIRE(bodyAt != std::string::npos);
+  const std::string head = answer.substr(0, bodyAt), body = answer.substr(bodyAt + 4);
+  if (status != 200) return;
+  if (head.find("Content-Type: application/json") != std::string::npos)
+    FUZZ_REQUIRE(nlohmann::json::accept(body));
+  if (head.find("Content-Type: text/html") != std::string::npos) CheckPage(body, searched);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fixture fixture;
+  InputStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
+  // Several requests on one kept-alive connection, as the game's client sends them.
+  for (int request = 0; request < 8 && !stream.done(); ++request) {
+    fixture.storage->searched.clear();
+    const size_t from = stream.out.size();
+    bool closed = false;
+    const bool ok = fixture.http.process_request(stream, false, closed, nullptr);
+    CheckAnswer(stream.out, from, fixture.storage->searched);
+    if (!ok || closed) break;
+  }
+  return 0;
+}
