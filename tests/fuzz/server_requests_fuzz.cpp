@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -108,15 +109,25 @@ class CheckedStorage final : public Storage {
   Storage& inner_;
 };
 
-// One server for the whole run: its store fills as the inputs post, as a live one does.
+// A server over a store that fills as the inputs post, as a live one does. It starts afresh now
+// and then, so that a run stays quick and a failure depends on few inputs before it.
 struct Fixture {
+  static constexpr int kInputsPerStore = 2000;
+
+  std::string path = fuzz::ScratchFile("boards.sqlite3");
   std::unique_ptr<SqliteStorage> sqlite;
   std::unique_ptr<CheckedStorage> storage;
   std::unique_ptr<LeaderboardService> service;
-  Connection http;
+  std::unique_ptr<Connection> http;
+  int inputs = 0;
 
-  Fixture() {
-    sqlite = std::make_unique<SqliteStorage>(fuzz::ScratchFile("boards.sqlite3"));
+  void Start() {
+    http.reset();
+    service.reset();
+    storage.reset();
+    sqlite.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    sqlite = std::make_unique<SqliteStorage>(path);
     storage = std::make_unique<CheckedStorage>(*sqlite);
     ServiceOptions options;
     options.postsPerMinute = 0;
@@ -124,7 +135,13 @@ struct Fixture {
     service = std::make_unique<LeaderboardService>(
         *storage, [] { return int64_t{1'798'113'600'000}; }, options,
         [](const std::string& line) { fuzz::Fail(line.c_str(), __FILE__, __LINE__); });
-    service->Mount(http);
+    http = std::make_unique<Connection>();
+    service->Mount(*http);
+    inputs = 0;
+  }
+  Connection& Next() {
+    if (!sqlite || ++inputs > kInputsPerStore) Start();
+    return *http;
   }
 };
 
@@ -186,13 +203,14 @@ void CheckAnswer(const std::string& out, size_t from, const std::string& searche
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
+  Connection& http = fixture.Next();
   InputStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
   // Several requests on one kept-alive connection, as the game's client sends them.
   for (int request = 0; request < 8 && !stream.done(); ++request) {
     fixture.storage->searched.clear();
     const size_t from = stream.out.size();
     bool closed = false;
-    const bool ok = fixture.http.process_request(stream, false, closed, nullptr);
+    const bool ok = http.process_request(stream, false, closed, nullptr);
     CheckAnswer(stream.out, from, fixture.storage->searched);
     if (!ok || closed) break;
   }
