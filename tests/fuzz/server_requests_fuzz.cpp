@@ -73,15 +73,18 @@ class CheckedStorage final : public Storage {
     FUZZ_REQUIRE(!CheckPlayerId(post.playerId, false) && !CheckItemsList(post.itemsList));
     FUZZ_REQUIRE(post.score >= 0 && post.score <= kMaxScore);
     FUZZ_REQUIRE(post.multiplier >= -kMasteryLimit && post.multiplier <= kMasteryLimit);
+    ++writes;
     inner_.PostScore(post, now);
   }
   void PostDuelWin(const DuelWinPost& post, const Periods& now) override {
     FUZZ_REQUIRE(!CheckPlayerId(post.playerId, false) && !CheckItemsList(post.itemsList));
     FUZZ_REQUIRE(post.multiplier >= -kMasteryLimit && post.multiplier <= kMasteryLimit);
+    ++writes;
     inner_.PostDuelWin(post, now);
   }
   void SetName(const std::string& playerId, const std::string& name) override {
     FUZZ_REQUIRE(!CheckPlayerId(playerId, false) && !CheckPlayerName(name));
+    ++writes;
     inner_.SetName(playerId, name);
   }
   PlayerSummary TakePlayerData(const std::string& playerId, const Periods& now) override {
@@ -104,6 +107,7 @@ class CheckedStorage final : public Storage {
   }
 
   std::string searched;  // the id the last page search looked for
+  int writes = 0;        // posts and names stored
 
  private:
   Storage& inner_;
@@ -183,20 +187,21 @@ void CheckPage(const std::string& body, const std::string& searched) {
   FUZZ_REQUIRE(to != std::string::npos && Unescaped(body.substr(from, to - from)) == searched);
 }
 
-// Checks one answer written on the connection from `from` on.
-void CheckAnswer(const std::string& out, size_t from, const std::string& searched) {
+// Checks one answer written on the connection from `from` on; its status, 0 for none.
+int CheckAnswer(const std::string& out, size_t from, const std::string& searched) {
   const std::string answer = out.substr(from);
-  if (answer.empty()) return;
+  if (answer.empty()) return 0;
   FUZZ_REQUIRE(answer.rfind("HTTP/1.1 ", 0) == 0 && answer.size() >= 12);
   const int status = std::stoi(answer.substr(9, 3));
   FUZZ_REQUIRE(status != 500 && status != 503);
   const size_t bodyAt = answer.find("\r\n\r\n");
   FUZZ_REQUIRE(bodyAt != std::string::npos);
   const std::string head = answer.substr(0, bodyAt), body = answer.substr(bodyAt + 4);
-  if (status != 200) return;
+  if (status != 200) return status;
   if (head.find("Content-Type: application/json") != std::string::npos)
     FUZZ_REQUIRE(nlohmann::json::accept(body));
   if (head.find("Content-Type: text/html") != std::string::npos) CheckPage(body, searched);
+  return status;
 }
 
 }  // namespace
@@ -207,11 +212,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputStream stream(std::string_view(reinterpret_cast<const char*>(data), size));
   // Several requests on one kept-alive connection, as the game's client sends them.
   for (int request = 0; request < 8 && !stream.done(); ++request) {
-    fixture.storage->searched.clear();
+    CheckedStorage& storage = *fixture.storage;
+    storage.searched.clear();
+    const int writes = storage.writes;
     const size_t from = stream.out.size();
     bool closed = false;
     const bool ok = http.process_request(stream, false, closed, nullptr);
-    CheckAnswer(stream.out, from, fixture.storage->searched);
+    // A refused request changes nothing.
+    if (CheckAnswer(stream.out, from, storage.searched) != 200)
+      FUZZ_REQUIRE(storage.writes == writes);
     if (!ok || closed) break;
   }
   return 0;
