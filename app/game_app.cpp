@@ -46,6 +46,11 @@ int GameApp::Run() {
                  options_.recordFile.c_str());
     status = 1;
   }
+  if (stats_.open() && !stats_.Close(engine_.get(), autoplay_ ? &bot_ : nullptr) && status == 0) {
+    std::fprintf(stderr, "soulstreet: cannot write the statistics %s\n",
+                 options_.statsFile.c_str());
+    status = 1;
+  }
   if (!WriteDump() && status == 0) status = 1;
   // The window goes before the engine; nothing may call into it afterwards.
   if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
@@ -78,6 +83,14 @@ int GameApp::Setup() {
   }
   // Two copies on one folder would each overwrite the other's progress, so the second one
   // leaves before it reads anything.
+  if (!options_.statsFile.empty()) {
+    std::string error;
+    if (!stats_.Open(options_.statsFile, options_.statsEvery, fs::path(dataDir_) / "prefs.sqlite3",
+                     error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::string lockError;
   switch (engine::FolderLock::Take(dataDir_, "soulstreet.lock", lock_, &lockError)) {
     case engine::FolderLock::Result::Taken:
@@ -213,6 +226,7 @@ int GameApp::RunHeadless() {
     engine_->Step(static_cast<float>(dt));
     ++steps;
     if (autoplay_) StepBot();
+    stats_.Frame(*engine_, autoplay_ ? &bot_ : nullptr);
     // The picture of real time T is the first frame whose clock has reached T.
     if (wantsShot && !shotTaken && engine_->unscaledTime() + 1e-9 >= options_.screenshotAt) {
       device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
@@ -343,6 +357,7 @@ int GameApp::RunWindowed() {
     last = now;
     engine_->Step(dt);
     if (autoplay_) StepBot();
+    stats_.Frame(*engine_, autoplay_ ? &bot_ : nullptr);
     device_->BeginFrame(engine::DrawSystem::ClearColor(*engine_));
     DrawScene(*engine_, *device_);
     overlay_.Draw(*device_);

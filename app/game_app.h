@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/recorder.h"
 #include "app/script.h"
+#include "app/session_stats.h"
 #include "engine/input.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ class GameApp {
   bool shotTaken_ = false;
   autoplay::Bot bot_;
   Recorder recorder_;
+  SessionStats stats_;
   // Inputs the next frame takes: a tap (key null) or the named key.
   struct PendingInput {
     engine::Vec2 position;

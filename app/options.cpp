@@ -27,8 +27,8 @@ std::string UsageText() {
   return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
          "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
          "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-         "                  [--record FILE] [--width W --height H] [--fps-overlay] [--help]\n"
-         "                  [--version]\n";
+         "                  [--record FILE] [--stats FILE [--stats-every SECONDS]]\n"
+         "                  [--width W --height H] [--fps-overlay] [--help] [--version]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -88,6 +88,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         fail("--at takes a number of seconds ≥ 0, not '" + v + "'");
       else if (r.error.empty())
         o.screenshotAt = t;
+    } else if (a == "--stats-every") {
+      double t;
+      if (value(v) && (!ParseReal(v, t) || t <= 0))
+        fail("--stats-every takes a number of seconds > 0, not '" + v + "'");
+      else if (r.error.empty())
+        o.statsEvery = t;
     } else if (a == "--width" || a == "--height") {
       int n;
       if (value(v) && (!ParseNumber(v, n) || n < 16 || n > 8192))
@@ -108,6 +114,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value(o.dumpFile);
     } else if (a == "--record") {
       value(o.recordFile);
+    } else if (a == "--stats") {
+      value(o.statsFile);
     } else {
       fail("unknown option '" + a + "' (see --help)");
     }

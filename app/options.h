@@ -24,6 +24,8 @@ struct Options {
   std::string logFile;
   std::string dumpFile;
   std::string recordFile;  // every input of the game, in the script format
+  std::string statsFile;   // a line of memory, open files and store size now and then
+  double statsEvery = 60;  // seconds of game time between those lines
   int width = 0;
   int height = 0;
   bool help = false;

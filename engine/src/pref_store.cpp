@@ -121,6 +121,11 @@ bool PrefStore::OpenDatabase(const std::string& path, const std::string& vfs, Fa
   // without an fsync per Set.
   if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     return fail("synchronous");
+  // The store is a few pages and each save commits a page or two: folding the log back into
+  // the file every 100 commits keeps the log near 400 KB all session, where SQLite's default
+  // lets it reach 4 MB (hours of play) before the first fold.
+  if (sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=100", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("checkpoint interval");
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("schema");
   {
     // A row that breaks the table's own rules (a type outside the schema, a null) is a bad row,
@@ -149,6 +154,13 @@ bool PrefStore::OpenDatabase(const std::string& path, const std::string& vfs, Fa
   }
   std::string readError;
   if (!LoadRows(db_, &readError)) return fail("read");
+  // The store binds only its own three type names, so the table's check on the type can never
+  // fail for its writes; evaluated, it builds two temporary tables on every Set (the check and
+  // the update of an existing key), which cost more than the rest of a Set's work. Other
+  // connections to the file still check, and the check at opening above still reports bad rows.
+  if (sqlite3_exec(db_, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    return fail("check setting");
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = "
@@ -332,30 +344,35 @@ bool PrefStore::Step(sqlite3_stmt* statement, const char* what, std::string_view
                 (batchDepth_ > 0 ? " nor the changes saved with it" : "") + " (" +
                 sqlite3_errmsg(db_) + "); it is kept for this session only");
   sqlite3_reset(statement);
+  // The bindings point into the caller's key and the stored value; none may outlive the call.
+  sqlite3_clear_bindings(statement);
   if (!done && batchDepth_ > 0) batchFailed_ = true;
   return done;
 }
 
-bool PrefStore::Write(std::string_view key, const Value& value) {
+bool PrefStore::Write(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end())
-    values_.emplace(std::string(key), value);
+    it = values_.emplace(std::string(key), std::move(value)).first;
   else
-    it->second = value;
-  mistyped_.erase(std::string(key));
+    it->second = std::move(value);
+  if (!mistyped_.empty())
+    if (auto seen = mistyped_.find(key); seen != mistyped_.end()) mistyped_.erase(seen);
   if (!upsert_ || batchFailed_) return false;
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (auto* i = std::get_if<IntValue>(&value)) {
-    sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+  // Both texts stay put until Step returns (the key is the caller's, the value the map's), so
+  // SQLite need not copy them.
+  const Value& stored = it->second;
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (auto* i = std::get_if<IntValue>(&stored)) {
+    sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 3, i->v);
-  } else if (auto* b = std::get_if<BoolValue>(&value)) {
-    sqlite3_bind_text(upsert_, 2, "bool", -1, SQLITE_STATIC);
+  } else if (auto* b = std::get_if<BoolValue>(&stored)) {
+    sqlite3_bind_text(upsert_, 2, "bool", 4, SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 3, b->v ? 1 : 0);
   } else {
-    const std::string& s = std::get<std::string>(value);
-    sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    const std::string& s = std::get<std::string>(stored);
+    sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
   return Step(upsert_, "save", key);
 }
@@ -364,8 +381,7 @@ bool PrefStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
   if (!delete_ || batchFailed_) return false;
-  sqlite3_reset(delete_);
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   return Step(delete_, "delete", key);
 }
 

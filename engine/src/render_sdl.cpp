@@ -26,6 +26,11 @@ constexpr uint64_t kEvictAfterFrames = 300;
 constexpr uint64_t kEvictEveryFrames = 60;
 constexpr size_t kMaxTextEntries = 1024;
 constexpr int kMaxTextureSide = 4096;
+// Picture texture keys: the picture in the high half; in the low half either a size step or,
+// with this bit, an exact size (13 bits for the width, 13 for the height).
+constexpr uint64_t kExactSize = 0x80000000u;
+// Frames a picture must keep one size before it is rasterised at exactly that size.
+constexpr int kSteadyFrames = 3;
 
 SDL_Color ToSdl(const Color& c) {
   auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
@@ -372,6 +377,10 @@ class SdlRenderDevice final : public RenderDevice {
     src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
     // Shown at the size it was rasterised at, untinted: the picture's own pixels one to one
     // (mirrored for a flip), which is what the rasteriser would pick texel by texel.
+    // A picture rasterised at its exact size can be one pixel wider or taller than the pixels
+    // its rectangle covers, by where the rectangle falls: its last column or row is left out.
+    if (src.w == dst.w + 1) src.w = dst.w;
+    if (src.h == dst.h + 1) src.h = dst.h;
     if (target_ && pixels && src.w == dst.w && src.h == dst.h && src.x >= 0 && src.y >= 0 &&
         src.x + src.w <= pixels->width && src.y + src.h <= pixels->height && c.r == 255 &&
         c.g == 255 && c.b == 255) {
@@ -381,6 +390,7 @@ class SdlRenderDevice final : public RenderDevice {
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    if (src.w != dst.w || src.h != dst.h) stats_.scaledPictureCopies++;
     if (flip == SDL_FLIP_NONE) {
       SDL_RenderCopy(r_, texture, &src, &dst);
     } else {
@@ -446,6 +456,28 @@ class SdlRenderDevice final : public RenderDevice {
     uint64_t key = static_cast<uint64_t>(picture.value) << 32;
     int sizeW = 0, sizeH = 0;
     if (info.kind == PictureKind::Svg) {
+      const float scale = CurrentLetterbox().scale;
+      float s = std::max(drawnSize.x * scale / info.nativeSize.x,
+                         drawnSize.y * scale / info.nativeSize.y);
+      if (!(s > 0) || !std::isfinite(s)) s = scale;
+      // A picture shown at one size frame after frame is rasterised at exactly that size, so
+      // it is copied pixel for pixel rather than scaled again every frame (below the design
+      // size, the street's layers would otherwise all take the scaled copy).
+      const float exactW = std::ceil(info.nativeSize.x * s - 1e-3f);
+      const float exactH = std::ceil(info.nativeSize.y * s - 1e-3f);
+      if (exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide && exactH <= kMaxTextureSide) {
+        const int w = static_cast<int>(exactW), h = static_cast<int>(exactH);
+        const uint64_t exactKey =
+            key | kExactSize | static_cast<uint32_t>(w) << 13 | static_cast<uint32_t>(h);
+        const bool steady = SteadySize(picture, w, h);
+        if (steady || pictureTextures_.contains(exactKey)) {
+          sizeW = w;
+          sizeH = h;
+          key = exactKey;
+        }
+      }
+    }
+    if (info.kind == PictureKind::Svg && sizeW == 0) {
       // Rasterise at the shown size in output pixels, in quarter-octave steps so that a
       // picture that pulses or slides in does not rasterise again every frame.
       const float scale = CurrentLetterbox().scale;
@@ -490,6 +522,22 @@ class SdlRenderDevice final : public RenderDevice {
     return texture;
   }
 
+  // Whether the picture was drawn at this size in output pixels over the last few frames,
+  // and at no other size in them.
+  bool SteadySize(PictureId picture, int w, int h) {
+    SizeSeen& seen = sizesSeen_[picture.value];
+    if (seen.w != w || seen.h != h) {
+      seen = {w, h, frame_, 1};
+    } else if (seen.frame + 1 == frame_) {
+      seen.frame = frame_;
+      seen.frames++;
+    } else if (seen.frame != frame_) {
+      seen.frame = frame_;
+      seen.frames = 1;
+    }
+    return seen.frames >= kSteadyFrames;
+  }
+
   size_t TextEntryCount() const {
     size_t n = 0;
     for (const auto& [key, bucket] : texts_) n += bucket.size();
@@ -521,6 +569,12 @@ class SdlRenderDevice final : public RenderDevice {
   std::shared_ptr<SdlContext> ctx_;
   SDL_Renderer* r_;
   std::unordered_map<uint64_t, TextureEntry> pictureTextures_;
+  struct SizeSeen {
+    int w = 0, h = 0;
+    uint64_t frame = 0;
+    int frames = 0;
+  };
+  std::unordered_map<uint32_t, SizeSeen> sizesSeen_;
   std::unordered_map<size_t, std::vector<TextEntry>> texts_;
   SDL_Texture* fallback_ = nullptr;
   SDL_Surface* target_ = nullptr;  // what the software renderer draws into, when we see it

@@ -21,6 +21,7 @@ TEST(OptionsTest, BadCommandLinesGiveOneClearLine) {
       {{"--seconds", "2", "--frames", "5"}, "cannot be used together"},
       {{"--width", "800"}, "--width and --height go together"},
       {{"--headless"}, "--headless needs"},
+      {{"--stats-every", "0"}, "--stats-every takes a number of seconds > 0"},
   };
   for (const auto& c : cases) {
     auto r = app::ParseOptions(c.args);
@@ -30,10 +31,11 @@ TEST(OptionsTest, BadCommandLinesGiveOneClearLine) {
 }
 
 TEST(OptionsTest, GoodCommandLinesFillTheOptions) {
-  auto r = app::ParseOptions({"--headless", "--frames",     "60",     "--seed", "42",  "--data-dir",
-                              "/tmp/d",     "--language",   "French", "--fps",  "30",  "--dump",
-                              "out.json",   "--screenshot", "s.png",  "--at",   "1.5", "--width",
-                              "640",        "--height",     "360"});
+  auto r = app::ParseOptions({"--headless", "--frames", "60",         "--seed",        "42",
+                              "--data-dir", "/tmp/d",   "--language", "French",        "--fps",
+                              "30",         "--dump",   "out.json",   "--screenshot",  "s.png",
+                              "--at",       "1.5",      "--width",    "640",           "--height",
+                              "360",        "--stats",  "s.jsonl",    "--stats-every", "30"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(*r.options.frames, 60);
@@ -42,6 +44,8 @@ TEST(OptionsTest, GoodCommandLinesFillTheOptions) {
   EXPECT_DOUBLE_EQ(r.options.fps, 30);
   EXPECT_DOUBLE_EQ(r.options.screenshotAt, 1.5);
   EXPECT_EQ(r.options.width, 640);
+  EXPECT_EQ(r.options.statsFile, "s.jsonl");
+  EXPECT_DOUBLE_EQ(r.options.statsEvery, 30);
   // A headless run may also end with its script's quit, or with the autoplay bot's game over.
   EXPECT_EQ(app::ParseOptions({"--headless", "--script", "s.txt"}).error, "");
   EXPECT_EQ(app::ParseOptions({"--headless", "--autoplay"}).error, "");

@@ -441,6 +441,30 @@ TEST(SdlRenderTest, SvgIsRasterisedOncePerSizeStep) {
   EXPECT_EQ(d.Stats().pictureRasterizations, 2u);
 }
 
+TEST(SdlRenderTest, APictureShownAtOneSizeBelowTheDesignSizeIsCopiedPixelForPixel) {
+  Screen screen(1280, 720);  // two thirds of the design size: between two size steps
+  ASSERT_NE(screen.device, nullptr);
+  RenderDevice& d = *screen.device;
+  PictureId badge = d.FindPicture("Graphics/Test/Badge");
+  auto frame = [&](Rect where) {
+    d.BeginFrame(kBackground);
+    d.DrawImage(badge, where);
+    d.EndFrame();
+  };
+  for (int i = 0; i < 5; ++i) frame({100, 100, 240, 120});
+  const RenderStats settled = d.Stats();
+  EXPECT_EQ(settled.pictureRasterizations, 2u);  // the size step first, then the exact size
+  // Sliding by fractions of a pixel changes the pixels the rectangle covers by one at most.
+  for (int i = 0; i < 30; ++i) frame({100 + i * 0.37f, 100 + i * 0.29f, 240, 120});
+  EXPECT_EQ(d.Stats().pictureRasterizations, settled.pictureRasterizations);
+  EXPECT_EQ(d.Stats().scaledPictureCopies, settled.scaledPictureCopies);
+
+  // A picture that grows every frame keeps to the size steps.
+  const uint64_t before = d.Stats().pictureRasterizations;
+  for (int i = 0; i < 30; ++i) frame({100, 100, 240.0f + i * 2, 120.0f + i});
+  EXPECT_LE(d.Stats().pictureRasterizations - before, 2u);
+}
+
 TEST(SdlRenderTest, BadMeshesAndPolygonsAreSkippedWithOneLogLine) {
   Screen screen;
   ASSERT_NE(screen.device, nullptr);

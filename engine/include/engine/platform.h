@@ -1,6 +1,7 @@
 #pragma once
 // What the platform says about the machine the game runs on.
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,5 +21,20 @@ namespace engine {
 std::string PlatformName();
 // Whether the platform is an Apple one (an iPhone or macOS), whose store restores purchases.
 bool IsApplePlatform();
+
+}  // namespace engine
+
+namespace engine {
+
+// What this process holds of the machine: resident memory, the bytes its allocations hold (as
+// the allocator in use counts them; 0 when it cannot tell) and its open file descriptors.
+struct ProcessUsage {
+  long residentKb = 0;
+  long long heapBytes = 0;
+  int openFiles = 0;
+};
+// Read from /proc/self (the fd listed to count them is not counted); nothing where there is
+// no /proc.
+std::optional<ProcessUsage> ReadProcessUsage();
 
 }  // namespace engine

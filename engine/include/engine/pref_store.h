@@ -101,7 +101,7 @@ class PrefStore {
   bool ReadOnly(const std::string& path, std::string* error);
   bool LoadRows(sqlite3* db, std::string* error);
   void CloseDatabase();
-  bool Write(std::string_view key, const Value& value);
+  bool Write(std::string_view key, Value value);
   // Runs a bound write statement; false, with one log line, when it fails.
   bool Step(sqlite3_stmt* statement, const char* what, std::string_view key);
   template <class T>

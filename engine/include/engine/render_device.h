@@ -43,7 +43,8 @@ struct RenderStats {
   uint64_t textDraws = 0;
   uint64_t textRasterizations = 0;  // texts turned into pixels; a cache hit adds nothing
   uint64_t pictureRasterizations = 0;
-  uint64_t rejectedDraws = 0;  // bad meshes and the like, skipped with a log line
+  uint64_t scaledPictureCopies = 0;  // pictures the backend had to resample to draw
+  uint64_t rejectedDraws = 0;        // bad meshes and the like, skipped with a log line
 };
 
 // A sprite: a picture on a quad placed by a transform. The quad spans `size` design pixels in
