@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -187,6 +189,26 @@ void CheckPage(const std::string& body, const std::string& searched) {
   FUZZ_REQUIRE(to != std::string::npos && Unescaped(body.substr(from, to - from)) == searched);
 }
 
+// What the checks promise of any value the web library decodes from a request.
+void CheckValue(const std::string& v) {
+  if (const auto count = CountText(v)) {
+    size_t starts = 0;  // the bytes that begin a code point
+    for (char c : v) {
+      const auto u = static_cast<unsigned char>(c);
+      FUZZ_REQUIRE(u >= 0x20 && u != 0x7F);
+      starts += (u & 0xC0) != 0x80;
+    }
+    FUZZ_REQUIRE(*count == starts);
+  }
+  // An accepted whole number is written in the one plain way.
+  if (const auto n = ParseInteger(v, INT64_MIN, INT64_MAX)) FUZZ_REQUIRE(std::to_string(*n) == v);
+  if (!CheckPlayerName(v)) {
+    const auto count = CountText(v);
+    FUZZ_REQUIRE(count && *count <= kMaxNameCodePoints && v.size() <= kMaxNameBytes);
+  }
+  if (!CheckItemsList(v)) FUZZ_REQUIRE(std::count(v.begin(), v.end(), ';') == 5);
+}
+
 // Checks one answer written on the connection from `from` on; its status, 0 for none.
 int CheckAnswer(const std::string& out, size_t from, const std::string& searched) {
   const std::string answer = out.substr(from);
@@ -217,7 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int writes = storage.writes;
     const size_t from = stream.out.size();
     bool closed = false;
-    const bool ok = http.process_request(stream, false, closed, nullptr);
+    const bool ok = http.process_request(stream, false, closed, [](httplib::Request& req) {
+      for (const auto& [name, value] : req.params) {
+        CheckValue(name);
+        CheckValue(value);
+      }
+    });
     // A refused request changes nothing.
     if (CheckAnswer(stream.out, from, storage.searched) != 200)
       FUZZ_REQUIRE(storage.writes == writes);
