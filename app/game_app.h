@@ -11,6 +11,7 @@
 #include "app/fps_overlay.h"
 #include "app/options.h"
 #include "app/recorder.h"
+#include "app/save_journal.h"
 #include "app/script.h"
 #include "app/session_stats.h"
 #include "engine/input.h"
@@ -60,6 +61,7 @@ class GameApp {
   bool shotTaken_ = false;
   autoplay::Bot bot_;
   Recorder recorder_;
+  SaveJournal journal_;  // outlives the engine, whose store writes to it
   SessionStats stats_;
   // Inputs the next frame takes: a tap (key null) or the named key.
   struct PendingInput {
