@@ -19,38 +19,11 @@ constexpr char kTutorialBrute = '2';
 constexpr char kTutorialBlinker = '3';
 
 // The built-in tutorial wave is checked when the game is built.
-static_assert(NpcManager::IsWellFormedWave(NpcManager::firstTutorialWave));
-
-// Whole number uniform in [0, k) for k > 0, 0 for k = 0, and in (k, 0] for k < 0.
-int DrawWhole(engine::Random& random, int k) {
-  if (k > 0) return random.Range(0, k);
-  if (k < 0) return random.Range(k + 1, 1);
-  return 0;
-}
-
-bool IsWaveLetter(char c) {
-  return c >= '0' && c <= '3';
-}
+static_assert(IsWellFormedWave(NpcManager::firstTutorialWave));
 
 }  // namespace
 
 // ---- checks ------------------------------------------------------------------------------------
-
-std::string NpcManager::CheckWaveString(std::string_view wave) {
-  if (static_cast<int>(wave.size()) != waveStringLength)
-    return "is " + std::to_string(wave.size()) + " characters long, not " +
-           std::to_string(waveStringLength);
-  if (wave.substr(npcSlotCount, 3) != " | ")
-    return "has no \" | \" between the two sides at character " + std::to_string(npcSlotCount);
-  for (size_t i = 0; i < wave.size(); ++i) {
-    if (i >= static_cast<size_t>(npcSlotCount) && i < static_cast<size_t>(npcSlotCount + 3))
-      continue;
-    if (!IsWaveLetter(wave[i]))
-      return std::string("has '") + wave[i] + "' at character " + std::to_string(i) +
-             " (only 0 to 3 are enemies)";
-  }
-  return {};
-}
 
 std::string NpcManager::CheckTutorialWaves() {
   // Also proven at compile time (above); kept for a start-up check that reports in words.
@@ -187,10 +160,11 @@ void NpcManager::SetDifficulty(int level) {
 
 void NpcManager::SpawnNewWave(std::string_view waveString) {
   ++numberOfWaves;
-  if (static_cast<int>(waveString.size()) != waveStringLength) return;
-  for (int i = 0; i < npcSlotCount; ++i) {
-    SpawnNpc(-1, i, waveString[static_cast<size_t>(npcSlotCount - 1 - i)]);
-    SpawnNpc(1, i, waveString[static_cast<size_t>(npcSlotCount + 3 + i)]);
+  const auto sides = ReadWaveSides(waveString);
+  if (!sides) return;
+  for (size_t i = 0; i < static_cast<size_t>(npcSlotCount); ++i) {
+    SpawnNpc(-1, static_cast<int>(i), sides->left[i]);
+    SpawnNpc(1, static_cast<int>(i), sides->right[i]);
   }
   variety += 0.1f;
   if (speed < 1)
@@ -231,55 +205,8 @@ void NpcManager::SpawnNpc(int side, int index, char type) {
   ListFor(side).push_back(npc);
 }
 
-void NpcManager::DrawSide(bool left, std::array<char, npcSlotCount>& cells) {
-  engine::Random& random = engine().random();
-  const int v = static_cast<int>(variety);
-  const int b = (left && v > 3) ? 3 : v;
-  const float drawn =
-      random.Range(static_cast<float>(b + 5), static_cast<float>(static_cast<int>(b * 1.5f) + 7));
-  int n = static_cast<int>(drawn) - 5;
-  int c = 15;
-  for (int step = 0; step < 5; ++step) {
-    const int column = left ? step : 4 - step;
-    for (int row = 0; row < 4; ++row) {
-      const int cell = row * 5 + column;
-      if (column == 0) {
-        cells[static_cast<size_t>(cell)] = 'x';
-        continue;
-      }
-      if (n >= 1 && DrawWhole(random, c - n) == 0) {
-        cells[static_cast<size_t>(cell)] = 'x';
-        --n;
-      }
-      --c;
-    }
-  }
-}
-
-char NpcManager::DrawKind() {
-  float g = (variety + 0.9f) * (variety + 0.9f) + 3.0f;
-  g = std::min(g, 70.0f);
-  if (g < 4.0f) return '1';
-  const int f = engine().random().Range(0, 100);
-  if (static_cast<float>(f) < g) return (f % 2 == 0) ? '2' : '3';
-  return '1';
-}
-
 std::string NpcManager::CreateWaveString() {
-  std::array<char, npcSlotCount> leftCells, rightCells;
-  leftCells.fill('0');
-  rightCells.fill('0');
-  DrawSide(true, leftCells);
-  DrawSide(false, rightCells);
-  for (auto* cells : {&leftCells, &rightCells})
-    for (char& cell : *cells)
-      if (cell == 'x') cell = DrawKind();
-  std::string wave;
-  wave.reserve(waveStringLength);
-  for (int i = npcSlotCount - 1; i >= 0; --i) wave.push_back(leftCells[static_cast<size_t>(i)]);
-  wave += " | ";
-  for (int i = 0; i < npcSlotCount; ++i) wave.push_back(rightCells[static_cast<size_t>(i)]);
-  return wave;
+  return DrawWaveString(engine().random(), variety);
 }
 
 // ---- the hero's operations on everyone ---------------------------------------------------------

@@ -1,9 +1,7 @@
 #pragma once
 // The wave director: fills the street with enemies. Whenever no living enemy is left it spawns a
-// wave on both sides, described by a 43-character wave string (20 letters for the left side
-// from the farthest slot to the nearest, " | ", 20 letters for the right side from the nearest
-// to the farthest; '0' empty, '1' thug, '2' brute, '3' blinker). It owns the two lists of living
-// enemies, whose heads are the enemies the hero strikes at, sets the difficulty, plays the
+// wave on both sides, described by a wave string (combat/wave_string.h). It owns the two lists of
+// living enemies, whose heads are the enemies the hero strikes at, sets the difficulty, plays the
 // tutorial's special waves, and freezes, releases and burns all enemies for the hero.
 
 #include <array>
@@ -12,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "combat/wave_string.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/handle.h"
@@ -29,8 +28,8 @@ class NpcManager : public engine::Component {
  public:
   static constexpr int spawnDistance = 12;
   static constexpr float minInterval = 2.0f;
-  static constexpr int npcSlotCount = 20;
-  static constexpr int waveStringLength = 2 * npcSlotCount + 3;
+  static constexpr int npcSlotCount = kWaveSlots;
+  static constexpr int waveStringLength = kWaveStringLength;
   static constexpr std::string_view firstTutorialWave =
       "00000000000000000010 | 10000000000000000000";
 
@@ -72,19 +71,6 @@ class NpcManager : public engine::Component {
   void Pause();
   void UseProgressStone();
 
-  // Empty when `wave` is a well-formed wave string, else what is wrong with it.
-  static std::string CheckWaveString(std::string_view wave);
-  // The same test, usable at compile time.
-  static constexpr bool IsWellFormedWave(std::string_view wave) {
-    if (wave.size() != static_cast<size_t>(waveStringLength)) return false;
-    for (size_t i = 0; i < wave.size(); ++i) {
-      const bool separator =
-          i >= static_cast<size_t>(npcSlotCount) && i < static_cast<size_t>(npcSlotCount + 3);
-      if (separator ? wave[i] != " | "[i - npcSlotCount] : (wave[i] < '0' || wave[i] > '3'))
-        return false;
-    }
-    return true;
-  }
   // Checks the shipped tutorial waves; empty when they are sound (for the start-up checks).
   static std::string CheckTutorialWaves();
   // False when the tutorial wave given by scene content was refused at creation.
@@ -99,8 +85,6 @@ class NpcManager : public engine::Component {
  private:
   std::vector<engine::Ref<Npc>>& ListFor(int side) { return npcs[side == -1 ? 0 : 1]; }
   const std::vector<engine::Ref<Npc>>& ListFor(int side) const { return npcs[side == -1 ? 0 : 1]; }
-  void DrawSide(bool left, std::array<char, npcSlotCount>& cells);
-  char DrawKind();
   bool tutorialWaveValid_ = true;
 };
 

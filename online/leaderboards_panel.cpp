@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "foundation/tool_manager.h"
 #include "foundation/translator.h"
-#include "online/answer_fields.h"
 #include "online/http_manager.h"
 #include "online/leaderboard_item.h"
 #include "online/rewards_list_popup.h"
@@ -38,42 +35,6 @@ std::string OrdinalOf(int64_t n) {
     if (last == 3) suffix = "rd";
   }
   return std::to_string(n) + suffix;
-}
-
-std::optional<std::vector<LeaderboardsPanel::LeaderboardData>> ReadLeaderboard(
-    std::string_view answer, size_t maxRecords, size_t* length, std::string* why) {
-  const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
-  if (j.is_discarded() || !j.is_array()) {
-    if (why) *why = "not a JSON array";
-    return std::nullopt;
-  }
-  if (length) *length = j.size();
-  std::vector<LeaderboardsPanel::LeaderboardData> rows;
-  rows.reserve(std::min(maxRecords, j.size()));
-  for (size_t i = 0; i < j.size() && i < maxRecords; ++i) {
-    const nlohmann::json& r = j[i];
-    if (!r.is_object()) {
-      if (why) *why = "record " + std::to_string(i) + " is not an object";
-      return std::nullopt;
-    }
-    LeaderboardsPanel::LeaderboardData d;
-    std::string fieldWhy;
-    const bool ok = ReadTextField(r, "playerId", d.playerId, &fieldWhy, true, 256) &&
-                    ReadTextField(r, "playerName", d.playerName, &fieldWhy, true, 64) &&
-                    ReadTextField(r, "rating", d.rating, &fieldWhy, true, 32) &&
-                    ReadTextField(r, "dailyHighScore", d.dailyHighScore, &fieldWhy, true, 32) &&
-                    ReadTextField(r, "itemsList", d.itemsList, &fieldWhy, false, 512) &&
-                    ReadTextField(r, "multiplier", d.multiplier, &fieldWhy, true, 32) &&
-                    ReadIntField(r, "ranking", d.ranking, &fieldWhy) &&
-                    ReadIntField(r, "totalCount", d.totalCount, &fieldWhy) &&
-                    ReadIntField(r, "playedDuelThisWeek", d.playedDuelThisWeek, &fieldWhy);
-    if (!ok) {
-      if (why) *why = "record " + std::to_string(i) + ": " + fieldWhy;
-      return std::nullopt;
-    }
-    rows.push_back(std::move(d));
-  }
-  return rows;
 }
 
 void LeaderboardsPanel::OnStart() {
@@ -173,7 +134,9 @@ void LeaderboardsPanel::OnLoadComplete(std::string data) {
   if (engine::GameObject* row = playerItem.get()) StillRow(row->transform());
   playerItem.reset();
   const std::string& me = SetupManager::S().socialId;
-  int64_t offset = 1;
+  std::string numbering;
+  const int64_t first = FirstBoardPosition(*records, me, &numbering);
+  if (!numbering.empty()) engine().log().Write("Leaderboard numbered from 1: " + numbering);
   const size_t filled = records->size();
   for (size_t i = 0; i < leaderboardItems.size(); ++i) {
     LeaderboardItem* item = leaderboardItems[i].get();
@@ -188,13 +151,12 @@ void LeaderboardsPanel::OnLoadComplete(std::string data) {
     SetPlainText(item->duelRanking, r.rating);
     item->gameObject().SetActive(true);
     item->dressString = r.itemsList;
-    if (!me.empty() && r.playerId == me) {
+    if (!me.empty() && r.playerId == me && !playerItem) {
       playerItem = item->gameObject().ref();
       if (engine::GameObject* grid = gridObject.get()) {
         const int line = static_cast<int>(i / 3);
         grid->transform().localPosition = {0, yRef + kLineHeight * static_cast<float>(line - 1), 0};
       }
-      offset = static_cast<int64_t>(r.ranking) - static_cast<int64_t>(i);
       if (!isOverall && r.totalCount >= 1 && r.ranking >= 1) {
         if (isNormal) {
           if (RewardsListPopup* list = dailyRewards.get())
@@ -208,7 +170,7 @@ void LeaderboardsPanel::OnLoadComplete(std::string data) {
   for (size_t k = 0; k < filled && k < leaderboardItems.size(); ++k) {
     LeaderboardItem* item = leaderboardItems[k].get();
     if (!item) continue;
-    SetPlainText(item->score, OrdinalOf(static_cast<int64_t>(k) + offset));
+    SetPlainText(item->score, OrdinalOf(first + static_cast<int64_t>(k)));
     StillRow(item->gameObject().transform());
   }
   shownRows_ = filled;

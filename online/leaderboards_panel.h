@@ -10,13 +10,13 @@
 // shown (the player toggled meanwhile) is dropped, so rows never appear under another title.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "online/server_answers.h"
 
 namespace game {
 
@@ -28,18 +28,7 @@ class LeaderboardsPanel : public engine::Component {
   static constexpr int kRows = 99;
   static constexpr float kLineHeight = 268;  // three rows to a line
 
-  // One board row as the server sends it.
-  struct LeaderboardData {
-    std::string playerId;
-    std::string playerName;
-    std::string rating;
-    std::string dailyHighScore;
-    std::string itemsList;
-    std::string multiplier;
-    int ranking = 0;
-    int totalCount = 0;
-    int playedDuelThisWeek = 0;
-  };
+  using LeaderboardData = LeaderboardRecord;
 
   engine::ObjectRef gridObject;
   engine::ObjectRef loadingObject;
@@ -82,12 +71,6 @@ class LeaderboardsPanel : public engine::Component {
   void RequestBoard();
   size_t shownRows_ = 0;
 };
-
-// A board answer: a JSON array whose first `maxRecords` elements are board records of the
-// right types (text members may also be whole numbers). The array's length comes back in
-// `length`. Anything else fails with `why` saying what was wrong.
-std::optional<std::vector<LeaderboardsPanel::LeaderboardData>> ReadLeaderboard(
-    std::string_view answer, size_t maxRecords, size_t* length, std::string* why);
 
 // English ordinal of a position: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th.
 std::string OrdinalOf(int64_t n);

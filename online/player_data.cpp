@@ -1,17 +1,12 @@
 // The profile logic that follows the server: the player data, the pending rewards, the mastery
 // after a run, the duel statistics, the rating and the social id.
 
-#include "online/player_data.h"
-
-#include <charconv>
 #include <limits>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/engine.h"
 #include "foundation/setup_manager.h"
-#include "online/answer_fields.h"
+#include "online/server_answers.h"
 #include "progression/achievements.h"
 
 namespace game {
@@ -20,43 +15,11 @@ namespace {
 
 constexpr int kDuelAchievements = 6;  // the achievement category of the duels
 
-bool ParseWhole(std::string_view text, int& out) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 void Log(const std::string& line) {
   engine::Engine::Current().log().Write(line);
 }
 
 }  // namespace
-
-std::optional<RewardText> ParseRewardText(std::string_view text) {
-  const size_t split = text.find(';');
-  if (split == std::string_view::npos) return std::nullopt;
-  RewardText r;
-  if (!ParseWhole(text.substr(0, split), r.type) || !ParseWhole(text.substr(split + 1), r.amount))
-    return std::nullopt;
-  if (r.type > kMaxRewardType || r.amount < 1 || r.amount > kMaxRewardAmount) return std::nullopt;
-  return r;
-}
-
-std::optional<SetupManager::PlayerData> ReadPlayerData(std::string_view answer, std::string* why) {
-  const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (why) *why = "not a JSON object";
-    return std::nullopt;
-  }
-  SetupManager::PlayerData d;
-  if (!ReadIntField(j, "dailyHighScore", d.dailyHighScore, why) ||
-      !ReadTextField(j, "dailyReward", d.dailyReward, why, false, 64) ||
-      !ReadTextField(j, "weeklyReward", d.weeklyReward, why, false, 64) ||
-      !ReadIntField(j, "rating", d.rating, why) ||
-      !ReadTextField(j, "duelIp", d.duelIp, why, false, 256))
-    return std::nullopt;
-  return d;
-}
 
 void SetupManager::OnPlayerData(const std::string& pData) {
   std::string why;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <string>
 
 #include "combat/combo_manager.h"
@@ -54,46 +53,17 @@ engine::TrailRenderer* TrailOf(const engine::ObjectRef& trail) {
 // ---- the equipped-items string ------------------------------------------------------------------
 
 std::string SetupManager::GetItemsJsonString() {
-  std::string out;
+  EquippedItems worn;
   const Item* weapon = Equipped(0);
-  out += std::to_string(weapon ? weapon->level : 0);
+  worn.level = weapon ? weapon->level : 0;
+  std::string* drawn[] = {&worn.weapon, &worn.hat, &worn.bracelet};
   for (size_t c = 0; c < 3; ++c) {
-    out += ';';
     const Item* e = Equipped(c);
-    if (e && !e->wieldSlots.empty()) out += e->id;
+    if (e && !e->wieldSlots.empty()) *drawn[c] = e->id;
   }
-  for (size_t c = 3; c < 5; ++c) {
-    out += ';';
-    if (ItemCategory* cat = Category(c)) out += cat->equippedItemId;
-  }
-  return out;
-}
-
-std::vector<std::string_view> SplitEquippedItems(std::string_view raw) {
-  std::vector<std::string_view> fields;
-  if (raw.empty()) return fields;
-  size_t start = 0;
-  while (true) {
-    const size_t end = raw.find(';', start);
-    if (end == std::string_view::npos) {
-      fields.push_back(raw.substr(start));
-      return fields;
-    }
-    fields.push_back(raw.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-int ParseLevelField(std::string_view field) {
-  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!field.empty() && space(field.front())) field.remove_prefix(1);
-  while (!field.empty() && space(field.back())) field.remove_suffix(1);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  int value = 0;
-  const char* end = field.data() + field.size();
-  auto [ptr, ec] = std::from_chars(field.data(), end, value);
-  if (field.empty() || ec != std::errc() || ptr != end) return 0;
-  return value;
+  if (ItemCategory* cat = Category(3)) worn.cape = cat->equippedItemId;
+  if (ItemCategory* cat = Category(4)) worn.skin = cat->equippedItemId;
+  return WriteEquippedItems(worn);
 }
 
 bool ParseHtmlColor(std::string_view text, engine::Color* out) {
@@ -298,15 +268,13 @@ void Dresser::DressWithJSON(std::string_view rawJson) {
   if (engine::SkeletonComponent* a = anim.get(); a && a->HasData())
     a->state().SetAnimation(0, "GeneralIdle", true);
   if (rawJson.empty()) return;
-  const std::vector<std::string_view> fields = SplitEquippedItems(rawJson);
-  auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
-  const int level = ParseLevelField(field(0));
+  const EquippedItems worn = ReadEquippedItems(rawJson);
   // Each step stands alone: a field that is missing or names nothing leaves its part undressed.
-  DressItem("weapon", field(1), level);
-  DressItem("head", field(2), -1);
-  DressItem("bracelet", field(3), -1);
-  if (const Item* cape = AnyItemById(field(4))) ToggleCloak(true, cape);
-  if (const Item* skin = AnyItemById(field(5))) ToggleSkin(true, skin);
+  DressItem("weapon", worn.weapon, worn.level);
+  DressItem("head", worn.hat, -1);
+  DressItem("bracelet", worn.bracelet, -1);
+  if (const Item* cape = AnyItemById(worn.cape)) ToggleCloak(true, cape);
+  if (const Item* skin = AnyItemById(worn.skin)) ToggleSkin(true, skin);
 }
 
 void Dresser::SetHatVisible(bool visible) {

@@ -19,6 +19,7 @@
 #include "engine/mesh_renderer.h"
 #include "foundation/setup_manager.h"
 #include "progression/cloak.h"
+#include "progression/equipped_items.h"
 #include "progression/weapon_effect_assigner.h"
 #include "skeleton/skeleton_component.h"
 
@@ -84,12 +85,6 @@ class Dresser : public engine::Component {
   void PlayIdle(const Item* weapon);
 };
 
-// The pieces of an equipped-items string ("4;sword2;hat1;bracelet0;cape3;skin2"): the fields
-// between ";" in order, as many as the text has (an empty text has none).
-std::vector<std::string_view> SplitEquippedItems(std::string_view raw);
-// Field 0 read as a whole number: optional spaces, an optional sign and decimal digits that fit
-// an int; 0 for anything else.
-int ParseLevelField(std::string_view field);
 // An HTML colour: "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or a colour name ("red", "cyan"...).
 bool ParseHtmlColor(std::string_view text, engine::Color* out);
 

@@ -85,7 +85,7 @@ TEST_F(NpcManagerTest, AWaveFillsBothSidesAlternatelyNearestSlotFirst) {
   Build();
   // Left slots 0 (a brute), 3 (a blinker) and 19 (a thug); right slots 0 (a blinker), 1 and 19.
   const std::string wave = "10000000000000003002 | 31000000000000000001";
-  ASSERT_EQ(NpcManager::CheckWaveString(wave), "");
+  ASSERT_EQ(CheckWaveString(wave), "");
   director_->SpawnNewWave(wave);
   const auto& left = director_->npcs[0];
   const auto& right = director_->npcs[1];
@@ -148,8 +148,7 @@ TEST(WaveStringCheck, NamesWhatIsWrong) {
       {"00000000000000000000 | 0000000000000000000x", false},
       {"", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(NpcManager::CheckWaveString(c.wave).empty(), c.ok) << c.wave;
+  for (const Case& c : cases) EXPECT_EQ(CheckWaveString(c.wave).empty(), c.ok) << c.wave;
   EXPECT_EQ(NpcManager::CheckTutorialWaves(), "");
 }
 
@@ -248,7 +247,7 @@ TEST_F(NpcManagerTest, DrawnWavesHaveTheDesignedCountsAndAlwaysTheFirstSlotOfEac
     int leftSeen[21] = {}, rightSeen[21] = {};
     for (int i = 0; i < 400; ++i) {
       const std::string wave = director_->CreateWaveString();
-      ASSERT_EQ(NpcManager::CheckWaveString(wave), "") << wave;
+      ASSERT_EQ(CheckWaveString(wave), "") << wave;
       const std::string_view left = std::string_view(wave).substr(0, 20);
       const std::string_view right = std::string_view(wave).substr(23, 20);
       const int l = Count(left), r = Count(right);

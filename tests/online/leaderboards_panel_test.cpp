@@ -122,6 +122,31 @@ TEST_F(LeaderboardsScreen, RowsNumberOnFromThePlayersPosition) {
   EXPECT_EQ(panel_->playerItem.get(), nullptr);
 }
 
+TEST_F(LeaderboardsScreen, APlayersRankingThatWouldNumberRowsBelowOneIsLoggedAndNotUsed) {
+  game_.Step();
+  struct Case {
+    int ranking;  // of the player's row, the fifth
+    const char* first;
+    size_t logged;
+  };
+  for (const Case& c : {Case{0, "1st", 1}, Case{3, "1st", 1}, Case{-40, "1st", 1},
+                        Case{5, "1st", 0}, Case{6, "2nd", 0}}) {
+    nlohmann::json a = nlohmann::json::parse(Board(8, 1, 4));
+    a[4]["ranking"] = c.ranking;
+    game_.log().ClearCaptured();
+    panel_->OnLoadComplete(a.dump());
+    EXPECT_EQ(Ordinal(0), c.first) << c.ranking;
+    EXPECT_EQ(game_.log().captured().size(), c.logged) << c.ranking;
+    EXPECT_EQ(panel_->playerItem.get(), &Row(4).gameObject()) << c.ranking;
+  }
+  // A player listed twice is the first of the two rows.
+  nlohmann::json a = nlohmann::json::parse(Board(8, 10, 2));
+  a[6] = Record("me", 30);
+  panel_->OnLoadComplete(a.dump());
+  EXPECT_EQ(Ordinal(0), "10th");
+  EXPECT_EQ(panel_->playerItem.get(), &Row(2).gameObject());
+}
+
 TEST_F(LeaderboardsScreen, AnswersFillAtMostTheRowsThereAre) {
   game_.Step();
   panel_->OnLoadComplete(Board(120));

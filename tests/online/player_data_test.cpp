@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "online/player_data.h"
+#include "online/server_answers.h"
 
 #include "foundation/setup_manager.h"
 #include "support/game_fixture.h"

@@ -418,6 +418,16 @@ TEST_F(DresserTest, MalformedItemsStringsNeverBreakTheFigure) {
   }
 }
 
+TEST_F(DresserTest, ANegativeLevelInAnItemsStringNeverShowsTheViewersOwnLevel) {
+  FighterFigure other = Figure("LeaderboardPlayer", true);
+  ItemNamed("sword4").level = 6;  // the viewer's own sword, at its top effect
+  for (const char* text : {"-1;sword4", "-6;sword4"}) {
+    other.dresser->DressWithJSON(text);
+    EXPECT_EQ(Skel(other).GetSkin().Name(), "sword4") << text;
+    EXPECT_EQ(other.effects->lastEffectId(), WeaponEffectAssigner::EffectIdForLevel(0)) << text;
+  }
+}
+
 TEST(EquippedItemsFieldsTest, SplittingAndTheLevelField) {
   EXPECT_TRUE(SplitEquippedItems("").empty());
   EXPECT_EQ(SplitEquippedItems(";").size(), 2u);
@@ -429,6 +439,15 @@ TEST(EquippedItemsFieldsTest, SplittingAndTheLevelField) {
                                                 {"4a", 0},  {"", 0},          {"a4", 0}, {"4 5", 0},
                                                 {"1e3", 0}, {"2147483648", 0}};
   for (auto [text, value] : levels) EXPECT_EQ(ParseLevelField(text), value) << text;
+}
+
+TEST(EquippedItemsFieldsTest, ReadingAndWritingTheWholeString) {
+  const EquippedItems full = ReadEquippedItems("4;sword2;hat1;bracelet0;cape3;skin2;extra");
+  EXPECT_EQ(full, (EquippedItems{4, "sword2", "hat1", "bracelet0", "cape3", "skin2"}));
+  EXPECT_EQ(WriteEquippedItems(full), "4;sword2;hat1;bracelet0;cape3;skin2");
+  EXPECT_EQ(ReadEquippedItems(" 6 ;polearm3"), (EquippedItems{6, "polearm3", "", "", "", ""}));
+  EXPECT_EQ(WriteEquippedItems(ReadEquippedItems("")), "0;;;;;");
+  EXPECT_EQ(ReadEquippedItems("-1;axe1").level, 0) << "no level below 0";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "online/leaderboards_panel.h"
-#include "online/player_data.h"
+#include "online/server_answers.h"
 #include "server/rules.h"
 #include "server_fixture.h"
 
