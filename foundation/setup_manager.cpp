@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/json_document.h"
+#include "engine/ui_system.h"
 #include "foundation/economy_manager.h"
 #include "foundation/translator.h"
 
@@ -331,6 +332,11 @@ void SetupManager::CycleUiScale() {
     }
   s.uiScale = next;
   engine::Engine::Current().prefs().SetInt("uiScale", s.uiScale);
+  ApplyUiScale(engine::Engine::Current());
+}
+
+void SetupManager::ApplyUiScale(engine::Engine& engine) {
+  engine::UiSystem::SetInterfaceScale(engine, static_cast<float>(S().uiScale) / 100);
 }
 
 void SetupManager::ToggleFullscreen() {
@@ -468,6 +474,7 @@ bool SetupManager::Startup() {
   s.screenShake = ReadBounded(e, "screenShake", 2, 0, 2);
   s.reducedFlashes = prefs.GetInt("reducedFlashes", 0) == 1;
   s.uiScale = ReadBounded(e, "uiScale", 100, 50, 200);
+  ApplyUiScale(e);
   s.fullscreen = prefs.GetInt("fullscreen", 0) == 1;
   s.mastery = ReadBounded(e, "mastery", 0, -kMasteryLimit, kMasteryLimit);
   s.backgroundId = e.random().Range(0, 3);

@@ -313,12 +313,15 @@ class SetupManager : public engine::Component {
   static void ChangeBackground();
 
   // The comfort options, each saved at once. The shake goes full, reduced, off and round again;
-  // the interface size goes through kUiScales (it is the size of the dialogs, each held to the
-  // screen).
+  // the interface size goes through kUiScales (every screen's interface grows by it, the world
+  // stays as it is).
   static constexpr int kUiScales[] = {100, 115, 130};
   static void CycleScreenShake();
   static void ToggleReducedFlashes();
   static void CycleUiScale();
+  // Hands the saved interface size to the engine's interface; screens call it when they are
+  // built, the size cycle when it changes.
+  static void ApplyUiScale(engine::Engine& engine);
   static void ToggleFullscreen();
   // How far the camera swings for the saved shake choice (1, 0.4 or 0).
   static float ShakeStrength();

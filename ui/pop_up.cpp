@@ -1,11 +1,7 @@
 #include "ui/pop_up.h"
 
-#include <algorithm>
-
 #include "engine/game_object.h"
-#include "engine/ui_rect.h"
 #include "foundation/input_gate.h"
-#include "foundation/setup_manager.h"
 
 namespace game {
 
@@ -16,26 +12,8 @@ void PopUp::Open() {
     group->interactable = true;
   }
   isOpen = true;
-  FitFrameToScreen();
   if (blocksFightInput) InputGate::Hold(*this);
   if (auto* source = audioSource.get()) source->SetClip(openClip);
-}
-
-void PopUp::FitFrameToScreen() {
-  engine::GameObject* frame = gameObject().FindChild("Frame");
-  auto* rect = frame ? frame->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect || rect->anchorMin != engine::Vec2{0.5f, 0.5f} ||
-      rect->anchorMax != engine::Vec2{0.5f, 0.5f} || rect->size.x <= 0 || rect->size.y <= 0)
-    return;
-  const float wanted = static_cast<float>(SetupManager::S().uiScale) / 100;
-  constexpr float kMargin = 16;
-  const float roomX = static_cast<float>(engine().screen().width) - 2 * kMargin;
-  const float roomY = static_cast<float>(engine().screen().height) - 2 * kMargin;
-  const float fit = std::min({wanted, roomX / rect->size.x, roomY / rect->size.y});
-  engine::Vec3& s = frame->transform().localScale;
-  // At the normal size a frame that fits keeps whatever scale its scene gave it.
-  if (fit != 1 || fitted_) s = {fit, fit, s.z};
-  fitted_ = fit != 1;
 }
 
 void PopUp::Close() {

@@ -54,10 +54,6 @@ class PopUp : public engine::Component {
  protected:
   // What both ways of closing share.
   void BeginClosing();
-  // A centred frame ("Frame") is drawn at the player's interface size, held to what fits on the
-  // screen, so every button of the popup stays on it.
-  void FitFrameToScreen();
-  bool fitted_ = false;
 };
 
 }  // namespace game

@@ -86,7 +86,6 @@ void SettingsMenu::toggleReducedFlashes() {
 
 void SettingsMenu::cycleUiScale() {
   SetupManager::CycleUiScale();
-  FitFrameToScreen();
   updateComfort();
 }
 

@@ -195,6 +195,8 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   PopUp& hud = UiPopup<PopUp>(canvas, "HUD", look);
   hud.blocksFightInput = false;
   GameObject& root = hud.gameObject();
+  // The HUD's corners are the screen's.
+  root.GetComponent<engine::RectTransform>()->Stretch();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->color = Color::Clear();
   root.FindChild("Frame")->GetComponent<engine::UiImage>()->raycastTarget = false;
   run.hudPopUp = &hud;
@@ -225,7 +227,7 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
   lightning.type = CooldownTimer::lightning;
   Gauge(root, "LightningGauge", {44, -160}, "Graphics/UI/CooldownBackLightning",
         "Graphics/UI/CooldownFillLightning", lightning);
-  auto& slowRoot = UiRect(root, "SlowTimeGaugeHolder", UiPlace::Centre({1920, 1080}));
+  auto& slowRoot = UiRect(root, "SlowTimeGaugeHolder", UiPlace::Fill());
   auto& slow = slowRoot.AddComponent<CooldownTimer>();
   slow.type = CooldownTimer::slowTime;
   Gauge(slowRoot, "SlowTimeGauge", {214, -160}, "Graphics/UI/CooldownBackSlowTime",
@@ -248,8 +250,9 @@ void BuildHud(GameObject& canvas, SurvivalManager& run) {
 }
 
 GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::string caption) {
-  const float x = right ? 1440 : 480;
-  auto& root = UiRect(canvas, std::move(name), {{0, 0}, {x, 420}, {420, 420}, {0.5f, 0.5f}});
+  // Over the middle of its half of the screen, at any interface size.
+  auto& root = UiRect(canvas, std::move(name),
+                      {{right ? 0.75f : 0.25f, 0}, {0, 420}, {420, 420}, {0.5f, 0.5f}});
   auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.5f};
   glow.raycastTarget = false;
@@ -332,6 +335,7 @@ GameObject& BottomPanel(GameObject& frame, std::string name, const char* icon, s
                         std::string buttonLabel, GameObject& target, std::string method) {
   auto& panel = UiFill(frame, std::move(name), {{0.5f, 0}, {0, 36}, {1020, 230}, {0.5f, 0}},
                        Color{0.05f, 0.06f, 0.14f, 0.85f}, 28);
+  UiPlaceWhenLarger(panel.gameObject(), {{0.5f, 0}, {0, 30}, {920, 230}, {0.5f, 0}});
   panel.outlineWidth = 3;
   panel.outlineColor = UiPalette::panelLight;
   GameObject& o = panel.gameObject();
@@ -343,6 +347,7 @@ GameObject& BottomPanel(GameObject& frame, std::string name, const char* icon, s
   line.minSize = 24;
   line.autoSize = true;
   line.maxSize = 34;
+  UiPlaceWhenLarger(line.gameObject(), {{0, 0.5f}, {205, 0}, {330, 200}, {0, 0.5f}});
   UiButton(o, "Button", {{1, 0.5f}, {-30, 0}, {340, 120}, {1, 0.5f}}, std::move(buttonLabel),
            target, std::move(method));
   return o;
@@ -365,6 +370,9 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
   GameObject& frame = *root.FindChild("Frame");
   frame.FindChild("Description")->SetActive(false);
   if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({330, -10});
+  // On a larger interface the popup is lower and its three buttons share a row, so that it grows
+  // and still leaves the figure on the left in the light.
+  UiPlaceWhenLarger(frame, UiPlace::Centre({980, 790}, {250, 0}));
   BuildShowcase(canvas.engine(), camera, popup);
 
   struct Row {
@@ -375,15 +383,20 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
   const Row rows[3] = {{"LastScore", T("lastScore"), 730},
                        {"BestScore", T("bestScore"), 650},
                        {"SoulsGained", T("souls"), 570}};
+  constexpr float kLargerRowsDown = 130;
   for (const Row& row : rows) {
     // Captions end left of the middle, figures start right of it (after the soul icon).
     auto& caption = UiLabel(frame, std::string(row.name) + "Caption",
                             {{0.5f, 0}, {-210, row.y}, {380, 76}}, row.caption, UiTextLook::Body);
+    UiPlaceWhenLarger(caption.gameObject(),
+                      {{0.5f, 0}, {-210, row.y - kLargerRowsDown}, {380, 76}});
     caption.hAlign = engine::HAlign::Right;
     const bool souls = std::string_view(row.name) == "SoulsGained";
+    const float figureX = souls ? 300.0f : 230.0f;
     auto& figure =
-        UiLabel(frame, row.name, {{0.5f, 0}, {souls ? 300.0f : 230.0f, row.y}, {400, 84}}, "0",
-                UiTextLook::Number);
+        UiLabel(frame, row.name, {{0.5f, 0}, {figureX, row.y}, {400, 84}}, "0", UiTextLook::Number);
+    UiPlaceWhenLarger(figure.gameObject(),
+                      {{0.5f, 0}, {figureX, row.y - kLargerRowsDown}, {400, 84}});
     figure.fontSize = 66;
     figure.hAlign = engine::HAlign::Left;
     GameObject& o = figure.gameObject();
@@ -393,16 +406,38 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
       o.AddComponent<BestScoreText>();
     } else {
       o.AddComponent<SoulsTextSurvival>().survivalManager = &run;
-      UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {68, 68}}, "Graphics/Menu/Soul")
-          .preserveAspect = true;
+      auto& icon =
+          UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {68, 68}}, "Graphics/Menu/Soul");
+      icon.preserveAspect = true;
+      UiPlaceWhenLarger(icon.gameObject(), {{0.5f, 0}, {66, row.y - kLargerRowsDown}, {68, 68}});
     }
   }
-  UiButton(frame, "PlayAgain", {{0.5f, 0}, {0, 440}, {560, 124}}, T("playAgain"), target,
-           "SurvivalClicked");
-  UiButton(frame, "Items", {{0.5f, 0}, {-240, 310}, {420, 106}}, T("items"), target,
-           "ItemsClicked");
-  UiButton(frame, "Menu", {{0.5f, 0}, {240, 310}, {420, 106}}, T("mainMenu"), target,
-           "BackToMainMenu");
+  struct Action {
+    const char* name;
+    std::string label;
+    const char* method;
+    UiPlace place, larger;
+  };
+  const Action actions[] = {
+      {"PlayAgain",
+       T("playAgain"),
+       "SurvivalClicked",
+       {{0.5f, 0}, {0, 440}, {560, 124}},
+       {{0.5f, 0}, {0, 344}, {300, 124}}},
+      {"Items",
+       T("items"),
+       "ItemsClicked",
+       {{0.5f, 0}, {-240, 310}, {420, 106}},
+       {{0.5f, 0}, {-312, 344}, {300, 106}}},
+      {"Menu",
+       T("mainMenu"),
+       "BackToMainMenu",
+       {{0.5f, 0}, {240, 310}, {420, 106}},
+       {{0.5f, 0}, {312, 344}, {300, 106}}},
+  };
+  for (const Action& a : actions)
+    UiPlaceWhenLarger(UiButton(frame, a.name, a.place, a.label, target, a.method).gameObject(),
+                      a.larger);
 
   popup.reviewPanel = BottomPanel(frame, "ReviewPanel", "Graphics/UI/ReviewStar", T("rateUsText"),
                                   T("rateUs"), root, "RateUsButton")

@@ -97,9 +97,15 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   ItemsPanel& panel = director.AddComponent<ItemsPanel>();
   MakeShowcase(e, panel, content);
 
-  // Categories along the top of the panel.
-  auto& categories =
-      UiRect(content, "Categories", {{0, 0}, {1340, 868}, {1000, 150}, {0.5f, 0.5f}});
+  // The categories and the item's panel, as one card on the right; on a larger interface it
+  // keeps to the lower right corner, below the header, as large as fits there.
+  auto& body = UiRect(content, "Body", UiPlace::Fill());
+  body.GetComponent<engine::RectTransform>()->whenLarger =
+      engine::RectTransform::Placement{{0, 0}, {1, 1}, {0.5f, 0}, {0, -kUiHeaderHeight}};
+  auto& shop = UiRect(body, "Card", {{0, 0}, {800, 110}, {1080, 833}, {0, 0}});
+  UiPlaceWhenLarger(shop, {{1, 0}, {-8, 8}, {1080, 833}, {1, 0}});
+  UiKeepInside(shop, 8);
+  auto& categories = UiRect(shop, "Categories", {{0, 0}, {540, 758}, {1000, 150}, {0.5f, 0.5f}});
   panel.categoryButtonParent = categories.ref();
   panel.categoryButtonTemplate = [&director](GameObject& parent) -> CategoryButton* {
     const int i = static_cast<int>(parent.children().size());
@@ -115,7 +121,7 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     return &button;
   };
 
-  auto& frame = UiPanel(content, "ItemPanel", {{0, 0}, {1340, 455}, {1080, 690}, {0.5f, 0.5f}});
+  auto& frame = UiPanel(shop, "ItemPanel", {{0, 0}, {540, 345}, {1080, 690}, {0.5f, 0.5f}});
   auto& card = frame.gameObject();
 
   // Tier buttons across the top of the card.
@@ -262,10 +268,12 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   panel.upgradePanels.push_back(maxed.ref());
 
   // The way to the store and the packs, under the showcase.
-  UiButton(content, "StoreButton", UiPlace::At({0, 0}, {230, 90}, {360, 116}), T("store"), director,
-           "ShopClicked");
-  UiButton(content, "PacksButton", UiPlace::At({0, 0}, {620, 90}, {360, 116}), T("packs"), director,
-           "PacksClicked");
+  auto& storeButton = UiButton(content, "StoreButton", UiPlace::At({0, 0}, {230, 90}, {360, 116}),
+                               T("store"), director, "ShopClicked");
+  UiPlaceWhenLarger(storeButton.gameObject(), {{0, 0}, {20, 16}, {280, 116}, {0, 0}});
+  auto& packsButton = UiButton(content, "PacksButton", UiPlace::At({0, 0}, {620, 90}, {360, 116}),
+                               T("packs"), director, "PacksClicked");
+  UiPlaceWhenLarger(packsButton.gameObject(), {{0, 0}, {316, 16}, {280, 116}, {0, 0}});
 
   // Buying with souls.
   UiPopupLook buyLook;

@@ -167,15 +167,19 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   auto& cameraObject = e.CreateObject("Main Camera");
   cameraObject.AddComponent<engine::Camera>().orthographicSize = kHalfHeight;
 
-  auto& board = UiRect(canvas, "Board", UiPlace::Centre({1920, 1080}));
-  UiPicture(board, "Background", UiPlace::Centre({1920, 1080}), "Graphics/Backgrounds/Menu")
-      .raycastTarget = false;
-  UiFill(board, "Shade", UiPlace::Centre({1920, 1080}), {0, 0, 0, 0.45f}).raycastTarget = false;
+  auto& board = UiRect(canvas, "Board", UiPlace::Fill());
+  UiPicture(board, "Background", UiPlace::Fill(), "Graphics/Backgrounds/Menu").raycastTarget =
+      false;
+  UiFill(board, "Shade", UiPlace::Fill(), {0, 0, 0, 0.45f}).raycastTarget = false;
 
   // The grid: three rows to a line, one line every 268 px, moved up to bring the player's line
   // into view; the opaque header drawn after it covers the lines that scroll above.
-  auto& grid =
-      UiRect(board, "Grid", {{0.5f, 1}, {-20, -kHeaderHeight - 14}, {1760, 10}, {0.5f, 1}});
+  // The grid hangs from a holder that keeps it as wide as the screen allows (the grid itself
+  // moves when the board scrolls).
+  auto& holder =
+      UiRect(board, "GridHolder", {{0.5f, 1}, {-20, -kHeaderHeight - 14}, {1760, 10}, {0.5f, 1}});
+  UiKeepInside(holder, 8);
+  auto& grid = UiRect(holder, "Grid", {{0.5f, 1}, {0, 0}, {1760, 10}, {0.5f, 1}});
   panel.gridObject = grid.ref();
   LeaderboardPlayerPopup* card = nullptr;
   std::vector<LeaderboardItem*> rows;
@@ -197,15 +201,31 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
 
   auto& header = UiFill(board, "Header", {{0.5f, 1}, {0, 0}, {1920, kHeaderHeight}, {0.5f, 1}},
                         UiPalette::night);
-  UiFill(header.gameObject(), "Edge", {{0.5f, 0}, {0, 0}, {1920, 5}, {0.5f, 0}}, UiPalette::amber)
-      .raycastTarget = false;
+  // Across the whole screen, whatever its width, so its corners carry the buttons.
+  if (auto* rt = header.gameObject().GetComponent<engine::RectTransform>()) {
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->size.x = 0;
+  }
+  auto& edge = UiFill(header.gameObject(), "Edge", {{0.5f, 0}, {0, 0}, {1920, 5}, {0.5f, 0}},
+                      UiPalette::amber);
+  edge.raycastTarget = false;
+  if (auto* rt = edge.gameObject().GetComponent<engine::RectTransform>()) {
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->size.x = 0;
+  }
   GameObject& top = header.gameObject();
   UiIconButton(top, "BackButton", UiPlace::At({0, 1}, {100, -100}, {130, 130}), "Graphics/UI/Back",
                director, "BackButtonPresssed");
   panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {900, 110}, {0.5f, 1}}, "",
                            UiTextLook::Title, 96, engine::HAlign::Center);
+  // On a larger interface the buttons take the whole top row; the title and the time left go
+  // under them.
+  UiPlaceWhenLarger(panel.titleText->gameObject(), {{0.5f, 1}, {-250, -152}, {620, 84}, {0.5f, 1}});
   engine::Text& timeLeft = UiLabel(top, "TimeLeft", {{0.5f, 1}, {0, -140}, {760, 90}, {0.5f, 1}},
                                    "", UiTextLook::Caption);
+  UiPlaceWhenLarger(timeLeft.gameObject(), {{0.5f, 1}, {340, -152}, {520, 84}, {0.5f, 1}});
   timeLeft.fontSize = 32;
   timeLeft.raycastTarget = false;
   panel.textTimeLeft = &timeLeft;

@@ -91,8 +91,9 @@ void BuildDuelPopups(GameObject& popups, GameObject& content) {
   name.duelPopup = &duel;
   UiButton(frame, "Ok", {{0.5f, 0}, {0, 110}, {420, 128}}, T("ok"), name.gameObject(), "Close");
 
-  UiButton(content, "DuelButton", {{0, 1}, {120, -840}, {460, 128}, {0, 1}}, T("duel"),
-           name.gameObject(), "Open");
+  auto& duelButton = UiButton(content, "DuelButton", {{0, 1}, {120, -840}, {460, 128}, {0, 1}},
+                              T("duel"), name.gameObject(), "Open");
+  UiPlaceWhenLarger(duelButton.gameObject(), {{0, 1}, {60, -702}, {460, 128}, {0, 1}});
 }
 
 void BuildCorner(GameObject& content, SettingsMenu& settings, engine::Engine& e) {
@@ -118,28 +119,63 @@ void BuildMainMenuScene(engine::Engine& engine) {
   auto& panelObject = engine.CreateObject("MainMenuPanel");
   auto& panel = panelObject.AddComponent<MainMenuPanel>();
 
-  auto& title = UiLabel(content, "GameTitle", {{0, 1}, {120, -70}, {1000, 170}, {0, 1}},
+  // The title and the buttons down the left side, as one column held to the screen's upper left
+  // corner; on a larger interface the column closes up so that it keeps to the screen.
+  auto& column = UiRect(content, "Column", {{0, 1}, {0, 0}, {1100, 1000}, {0, 1}});
+  UiPlaceWhenLarger(column, {{0, 1}, {0, 0}, {1100, 840}, {0, 1}});
+  UiKeepInside(column);
+  auto& title = UiLabel(column, "GameTitle", {{0, 1}, {120, -70}, {1000, 170}, {0, 1}},
                         "SOUL STREET", UiTextLook::Title);
+  UiPlaceWhenLarger(title.gameObject(), {{0, 1}, {60, -30}, {1000, 170}, {0, 1}});
   title.fontSize = 150;
   title.hAlign = engine::HAlign::Left;
   title.wrap = false;
   title.raycastTarget = false;
 
   // The left two thirds of the picture stay calm for the buttons.
-  UiButton(content, "PlayButton", {{0, 1}, {120, -330}, {620, 160}, {0, 1}}, T("play"), panelObject,
-           "SurvivalClicked");
-  UiButton(content, "ItemsButton", {{0, 1}, {120, -520}, {460, 128}, {0, 1}}, T("items"),
-           panelObject, "ItemsClicked");
-  UiButton(content, "PacksButton", {{0, 1}, {620, -520}, {460, 128}, {0, 1}}, T("packs"),
-           panelObject, "PacksClicked");
-  UiButton(content, "LeaderboardsButton", {{0, 1}, {120, -680}, {460, 128}, {0, 1}},
-           T("leaderboards"), panelObject, "RankingsClicked", false);
-  auto& store = UiButton(content, "StoreButton", {{0, 1}, {620, -680}, {460, 128}, {0, 1}},
-                         T("store"), panelObject, "StoreClickled");
-  panel.storeButton = &store.gameObject();
+  struct Entry {
+    const char* name;
+    std::string label;
+    const char* method;
+    UiPlace place, larger;
+  };
+  const Entry entries[] = {
+      {"PlayButton",
+       T("play"),
+       "SurvivalClicked",
+       {{0, 1}, {120, -330}, {620, 160}, {0, 1}},
+       {{0, 1}, {60, -222}, {620, 160}, {0, 1}}},
+      {"ItemsButton",
+       T("items"),
+       "ItemsClicked",
+       {{0, 1}, {120, -520}, {460, 128}, {0, 1}},
+       {{0, 1}, {60, -412}, {460, 128}, {0, 1}}},
+      {"PacksButton",
+       T("packs"),
+       "PacksClicked",
+       {{0, 1}, {620, -520}, {460, 128}, {0, 1}},
+       {{0, 1}, {560, -412}, {460, 128}, {0, 1}}},
+      {"LeaderboardsButton",
+       T("leaderboards"),
+       "RankingsClicked",
+       {{0, 1}, {120, -680}, {460, 128}, {0, 1}},
+       {{0, 1}, {60, -557}, {460, 128}, {0, 1}}},
+      {"StoreButton",
+       T("store"),
+       "StoreClickled",
+       {{0, 1}, {620, -680}, {460, 128}, {0, 1}},
+       {{0, 1}, {560, -557}, {460, 128}, {0, 1}}},
+  };
+  for (const Entry& e : entries) {
+    std::any argument;
+    if (std::string_view(e.method) == "RankingsClicked") argument = false;
+    engine::Button& b = UiButton(column, e.name, e.place, e.label, panelObject, e.method, argument);
+    UiPlaceWhenLarger(b.gameObject(), e.larger);
+    if (std::string_view(e.name) == "StoreButton") panel.storeButton = &b.gameObject();
+  }
 
   BuildRankBadge(content);
-  BuildDuelPopups(*screen.popups, content);
+  BuildDuelPopups(*screen.popups, column);
   SettingsMenu& settings = BuildSettingsPopup(*screen.popups, T("settings"), nullptr);
   BuildCorner(content, settings, engine);
 

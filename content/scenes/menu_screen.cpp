@@ -15,7 +15,7 @@ void ShowMenuBackground(engine::GameObject& parent, std::string name) {
   const std::string picture = MenuBackgroundPicture(SetupManager::S().backgroundId);
   engine::GameObject* existing = parent.FindChild(name);
   engine::UiImage* image = existing ? existing->GetComponent<engine::UiImage>() : nullptr;
-  if (!image) image = &UiPicture(parent, name, UiPlace::Centre({1920, 1080}), picture);
+  if (!image) image = &UiPicture(parent, name, UiPlace::Fill(), picture);
   image->picture = picture;
   image->raycastTarget = false;
   auto& picker = image->gameObject().AddComponent<BackgroundPicker>();
@@ -32,11 +32,11 @@ MenuScreen BuildMenuScreen(engine::Engine& engine, const MenuScreenLook& look) {
 
   if (look.background) ShowMenuBackground(canvas, "Background");
 
-  screen.content = &UiRect(canvas, "Screen", UiPlace::Centre({1920, 1080}));
-  auto& header = UiRect(canvas, "Header", UiPlace::Centre({1920, 1080}));
+  screen.content = &UiRect(canvas, "Screen", UiPlace::Fill());
+  auto& header = UiRect(canvas, "Header", UiPlace::Fill());
   // Popups go in a layer of their own after the screen's content, so they draw over it and
   // take the pointer first, whatever order they are built in.
-  screen.popups = &UiRect(canvas, "Popups", UiPlace::Centre({1920, 1080}));
+  screen.popups = &UiRect(canvas, "Popups", UiPlace::Fill());
 
   auto& director = engine.CreateObject("Navigator");
   screen.director = &director;
@@ -61,6 +61,12 @@ MenuScreen BuildMenuScreen(engine::Engine& engine, const MenuScreenLook& look) {
     title.fontSize = 100;
     title.wrap = false;
     title.raycastTarget = false;
+    title.autoSize = true;
+    title.maxSize = 100;
+    title.minSize = 48;
+    // On a larger interface the wallet reaches towards the middle: the title keeps to the room
+    // between the screen's own buttons on the left and the wallet.
+    UiPlaceWhenLarger(title.gameObject(), {{0, 1}, {500, -34}, {220, 112}, {0, 1}});
   }
   return screen;
 }

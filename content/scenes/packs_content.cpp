@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "content/audio/audio_setup.h"
@@ -92,10 +93,19 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   // One card per pack: its picture, its name, how many the player holds, open and buy.
   const SetupManager::ConfigRoot* data = SetupManager::S().data.get();
   const int packs = data ? static_cast<int>(data->packs.size()) : 0;
+  // The screen in three rows, each as wide as fits on a larger interface: the cards under the
+  // header, what the last opening gave, the stones along the bottom.
+  auto& body = UiRect(content, "Body", UiPlace::Fill());
+  body.GetComponent<engine::RectTransform>()->whenLarger =
+      engine::RectTransform::Placement{{0, 0}, {1, 1}, {0.5f, 0}, {0, -kUiHeaderHeight}};
+  const float cardsWidth = static_cast<float>(std::max(packs, 1)) * 445;
+  auto& cards = UiRect(body, "Cards", {{0, 0}, {960, 585}, {cardsWidth, 520}, {0.5f, 0.5f}});
+  UiPlaceWhenLarger(cards, {{0.5f, 1}, {0, -4}, {cardsWidth, 520}, {0.5f, 1}});
+  UiKeepInside(cards, 8);
   for (int i = 0; i < packs; ++i) {
-    const float x = 960 + (static_cast<float>(i) - (packs - 1) / 2.0f) * 445;
-    auto& card = UiPanel(content, "PackCard" + std::to_string(i),
-                         {{0, 0}, {x, 585}, {420, 520}, {0.5f, 0.5f}});
+    const float x = cardsWidth / 2 + (static_cast<float>(i) - (packs - 1) / 2.0f) * 445;
+    auto& card = UiPanel(cards, "PackCard" + std::to_string(i),
+                         {{0, 0}, {x, 260}, {420, 520}, {0.5f, 0.5f}});
     GameObject& c = card.gameObject();
     auto& button = c.AddComponent<PackButton>();
     auto& picture = UiPicture(c, "Picture", UiPlace::At({0.5f, 1}, {0, -150}, {230, 230}),
@@ -135,7 +145,9 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   }
 
   // What the last opening gave, fading in over the row above the stones.
-  auto& prizes = UiRect(content, "Prizes", {{0, 0}, {960, 232}, {1900, 170}, {0.5f, 0.5f}});
+  auto& prizes = UiRect(body, "Prizes", {{0, 0}, {960, 232}, {1900, 170}, {0.5f, 0.5f}});
+  UiPlaceWhenLarger(prizes, {{0.5f, 0}, {0, 160}, {1900, 170}, {0.5f, 0}});
+  UiKeepInside(prizes, 8);
   auto& prizeGroup = prizes.AddComponent<engine::CanvasGroup>();
   prizeGroup.blocksRaycasts = true;
   panel.packItemsCanvas = &prizeGroup;
@@ -169,13 +181,17 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   }
 
   // The stones the player holds, along the bottom.
-  UiLabel(content, "StonesTitle", {{0, 0}, {40, 100}, {260, 60}, {0, 0.5f}}, T("yourStones"),
+  const float stonesWidth = 300.0f + static_cast<float>(std::max(kinds, 1)) * 140;
+  auto& stones = UiRect(body, "Stones", {{0, 0}, {30, 10}, {stonesWidth, 140}, {0, 0}});
+  UiPlaceWhenLarger(stones, {{0.5f, 0}, {0, 8}, {stonesWidth, 140}, {0.5f, 0}});
+  UiKeepInside(stones, 8);
+  UiLabel(stones, "StonesTitle", {{0, 0}, {10, 90}, {260, 60}, {0, 0.5f}}, T("yourStones"),
           UiTextLook::Caption)
       .hAlign = engine::HAlign::Left;
   for (int i = 0; i < kinds; ++i) {
     PackItemObject& stock =
-        Display(content, "Stock" + std::to_string(i),
-                {{0, 0}, {330.0f + i * 140, 80}, {128, 140}, {0.5f, 0.5f}}, 72, explain);
+        Display(stones, "Stock" + std::to_string(i),
+                {{0, 0}, {300.0f + i * 140, 70}, {128, 140}, {0.5f, 0.5f}}, 72, explain);
     panel.smallPackItems.push_back(&stock);
   }
 

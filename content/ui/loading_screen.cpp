@@ -37,8 +37,7 @@ SceneLoader* AddSceneLoader(engine::Engine& engine) {
   group.blocksRaycasts = false;
   group.interactable = false;
 
-  auto& picture =
-      UiPicture(root, "Background", UiPlace::Centre({1920, 1080}), LoadingBackgroundPicture(0));
+  auto& picture = UiPicture(root, "Background", UiPlace::Fill(), LoadingBackgroundPicture(0));
   auto& picker = picture.gameObject().AddComponent<BackgroundPicker>();
   picker.image = &picture;
   for (int id = 0; id < kBackgroundSets; ++id)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/setup_manager.h"
+
 namespace game {
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+
+constexpr float kFrameMargin = 16;
+constexpr Vec2 kDesignScreen{1920, 1080};
 
 // Turns its object on real time: the waiting indicator spins while the game is paused too.
 class UiSpinner : public engine::Component {
@@ -23,8 +28,12 @@ class UiSpinner : public engine::Component {
 
 engine::RectTransform& Place(GameObject& o, const UiPlace& place) {
   auto& rt = o.AddComponent<engine::RectTransform>();
-  rt.SetAnchor(place.anchor);
   rt.pivot = place.pivot;
+  if (place.fill) {
+    rt.Stretch();
+    return rt;
+  }
+  rt.SetAnchor(place.anchor);
   rt.size = place.size;
   rt.SetAnchoredPosition(place.position);
   return rt;
@@ -100,6 +109,7 @@ engine::Button& MakeButton(GameObject& o, GameObject& target, std::string method
 GameObject& UiCanvas(engine::Engine& engine, std::string name, int sortingOrder) {
   auto& o = engine.CreateObject(std::move(name));
   o.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  SetupManager::ApplyUiScale(engine);
   return o;
 }
 
@@ -107,6 +117,29 @@ GameObject& UiRect(GameObject& parent, std::string name, const UiPlace& place) {
   auto& o = parent.engine().CreateObject(std::move(name), &parent);
   Place(o, place);
   return o;
+}
+
+void UiPlaceWhenLarger(GameObject& object, const UiPlace& place) {
+  auto* rt = object.GetComponent<engine::RectTransform>();
+  if (!rt) rt = &object.AddComponent<engine::RectTransform>();
+  engine::RectTransform::Placement p;
+  p.pivot = place.pivot;
+  if (place.fill) {
+    p.anchorMin = {0, 0};
+    p.anchorMax = {1, 1};
+    p.size = {0, 0};
+  } else {
+    p.anchorMin = p.anchorMax = place.anchor;
+    p.size = place.size;
+    p.position = place.position;
+  }
+  rt->whenLarger = p;
+}
+
+void UiKeepInside(GameObject& object, float margin) {
+  auto* rt = object.GetComponent<engine::RectTransform>();
+  if (!rt) rt = &object.AddComponent<engine::RectTransform>();
+  rt->keepInsideMargin = margin;
 }
 
 engine::UiImage& UiFill(GameObject& parent, std::string name, const UiPlace& place, Color color,
@@ -207,8 +240,13 @@ PopupParts BuildPopupParts(GameObject& parent, std::string name, const UiPopupLo
     Place(root, UiPlace::Centre(look.size));
   auto& group = root.AddComponent<engine::CanvasGroup>();
   group.SetAlpha(0);
-  if (look.backdrop) UiFill(root, "Backdrop", UiPlace::Centre({1920, 1080}), UiPalette::backdrop);
-  auto& frame = UiPicture(root, "Frame", UiPlace::Centre(look.size), "Graphics/UI/PopupBackground");
+  if (look.backdrop) UiFill(root, "Backdrop", UiPlace::Fill(), UiPalette::backdrop);
+  // A popup as large as the design screen (the HUD, the video ad) covers the screen at every
+  // interface size; any other frame that would leave the screen is drawn as large as fits.
+  const bool wholeScreen = look.size.x >= kDesignScreen.x && look.size.y >= kDesignScreen.y;
+  auto& frame = UiPicture(root, "Frame", wholeScreen ? UiPlace::Fill() : UiPlace::Centre(look.size),
+                          "Graphics/UI/PopupBackground");
+  if (!wholeScreen) UiKeepInside(frame.gameObject(), kFrameMargin);
   // The frame's header band is 120 of its 760 px.
   const float header = look.size.y * 120 / 760;
   auto& title =

@@ -28,12 +28,17 @@ struct UiPalette {
   static constexpr engine::Color backdrop{0, 0, 0, 0.62f};  // behind a popup
 };
 
+// The band along the top of a menu screen that its header (the back button, the title, the
+// wallet) takes.
+constexpr float kUiHeaderHeight = 136;
+
 // Where an object sits in its parent: `position` offsets `pivot` from the anchor point.
 struct UiPlace {
   engine::Vec2 anchor{0.5f, 0.5f};
   engine::Vec2 position{0, 0};
   engine::Vec2 size{100, 100};
   engine::Vec2 pivot{0.5f, 0.5f};
+  bool fill = false;  // fills the parent instead (anchor, position and size unused)
   // Centred on the parent's (anchor) point, moved by `position`.
   static UiPlace At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
     return {anchor, position, size, {0.5f, 0.5f}};
@@ -41,6 +46,9 @@ struct UiPlace {
   static UiPlace Centre(engine::Vec2 size, engine::Vec2 position = {0, 0}) {
     return {{0.5f, 0.5f}, position, size, {0.5f, 0.5f}};
   }
+  // The whole of the parent: a screen-wide layer follows the screen its canvas lays out in, so
+  // what is anchored to its corners stays in the screen's corners at any interface size.
+  static UiPlace Fill() { return {{0.5f, 0.5f}, {0, 0}, {0, 0}, {0.5f, 0.5f}, true}; }
 };
 
 enum class UiTextLook {
@@ -56,6 +64,11 @@ enum class UiTextLook {
 engine::GameObject& UiCanvas(engine::Engine& engine, std::string name, int sortingOrder = 0);
 // A plain placed object (a group to lay others out in).
 engine::GameObject& UiRect(engine::GameObject& parent, std::string name, const UiPlace& place);
+// Where `object` goes instead while the interface is drawn larger than designed.
+void UiPlaceWhenLarger(engine::GameObject& object, const UiPlace& place);
+// Keeps `object` inside its parent, `margin` in from the edges: at a larger interface a group
+// that would leave the screen is drawn as large as fits (at the designed size it is untouched).
+void UiKeepInside(engine::GameObject& object, float margin = 0);
 // A flat colour (or a rounded one with `cornerRadius`) filling `place`.
 engine::UiImage& UiFill(engine::GameObject& parent, std::string name, const UiPlace& place,
                         engine::Color color, float cornerRadius = 0);

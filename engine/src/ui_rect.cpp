@@ -22,17 +22,25 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
   transform().localPosition.y = position.y;
 }
 
-Rect RectTransform::LocalRect(Vec2 parentSize) const {
+Rect RectTransform::Placement::LocalRect(Vec2 parentSize) const {
   const float w = parentSize.x * (anchorMax.x - anchorMin.x) + size.x;
   const float h = parentSize.y * (anchorMax.y - anchorMin.y) + size.y;
   return {-pivot.x * w, -pivot.y * h, w, h};
 }
 
-Vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
+Vec2 RectTransform::Placement::AnchorReference(const Rect& parentRect) const {
   // The pivot's share of the span between the anchors: with one anchor point it is that point.
   const float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
   const float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
   return {parentRect.x + parentRect.w * ax, parentRect.y + parentRect.h * ay};
+}
+
+Rect RectTransform::LocalRect(Vec2 parentSize) const {
+  return Placement{anchorMin, anchorMax, pivot, size}.LocalRect(parentSize);
+}
+
+Vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
+  return Placement{anchorMin, anchorMax, pivot, size}.AnchorReference(parentRect);
 }
 
 void Canvas::OnCreated() {

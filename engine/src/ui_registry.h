@@ -30,6 +30,7 @@ void StableSortInPlace(It first, It last, Less less) {
 struct UiRegistry {
   std::vector<Ref<Canvas>> canvases;  // in creation order
   int hookId = 0;
+  float interfaceScale = 1;
   Ref<Button> pressed;
   Ref<Button> hovered;
   std::vector<Ref<Button>> pendingClicks;  // queued by the driver's lookup

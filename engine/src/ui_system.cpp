@@ -1,6 +1,7 @@
 #include "engine/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -20,20 +21,48 @@ struct Inherited {
   bool interactable = true;
 };
 
+// Shrinks (about the pivot at `origin`) and then moves a rectangle of the parent's space so that
+// it lies inside `parent`, `margin` in from its edges; one already inside is not touched.
+void KeepInside(const Rect& rect, const Rect& parent, float margin, Vec2& origin, Vec2& scale) {
+  const float roomX = parent.w - 2 * margin, roomY = parent.h - 2 * margin;
+  const float w = rect.w * std::fabs(scale.x), h = rect.h * std::fabs(scale.y);
+  if (roomX <= 0 || roomY <= 0 || w <= 0 || h <= 0) return;
+  if (const float fit = std::min({1.0f, roomX / w, roomY / h}); fit < 1) scale = scale * fit;
+  auto shift = [](float lo, float hi, float min, float max) {
+    if (lo < min) return min - lo;
+    if (hi > max) return max - hi;
+    return 0.0f;
+  };
+  const float x0 = origin.x + std::min(rect.x * scale.x, rect.Right() * scale.x);
+  const float x1 = origin.x + std::max(rect.x * scale.x, rect.Right() * scale.x);
+  const float y0 = origin.y + std::min(rect.y * scale.y, rect.Top() * scale.y);
+  const float y1 = origin.y + std::max(rect.y * scale.y, rect.Top() * scale.y);
+  origin.x += shift(x0, x1, parent.x + margin, parent.Right() - margin);
+  origin.y += shift(y0, y1, parent.y + margin, parent.Top() - margin);
+}
+
 void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
-           int depth, std::vector<UiNode>& out) {
+           int depth, bool larger, std::vector<UiNode>& out) {
   if (!object.activeInHierarchy() || object.pendingDestroy()) return;
   // A canvas inside another one is drawn (and hit) as a canvas of its own, in its own order.
   if (object.GetComponent<Canvas>()) return;
   const Transform& t = object.transform();
   Rect rect = parentRect;
   Vec2 origin = t.localPosition.xy();
-  if (auto* rt = object.GetComponent<RectTransform>()) {
-    rect = rt->LocalRect({parentRect.w, parentRect.h});
-    origin = rt->AnchorReference(parentRect) + origin;
+  Vec2 scale{t.localScale.x, t.localScale.y};
+  if (const auto* rt = object.GetComponent<RectTransform>()) {
+    if (larger && rt->whenLarger) {
+      const RectTransform::Placement& p = *rt->whenLarger;
+      rect = p.LocalRect({parentRect.w, parentRect.h});
+      origin = p.AnchorReference(parentRect) + p.position;
+    } else {
+      rect = rt->LocalRect({parentRect.w, parentRect.h});
+      origin = rt->AnchorReference(parentRect) + origin;
+    }
+    if (rt->keepInsideMargin >= 0)
+      KeepInside(rect, parentRect, rt->keepInsideMargin, origin, scale);
   }
-  const Affine2 matrix =
-      parentMatrix * Affine2::Compose(origin, t.localRotation, {t.localScale.x, t.localScale.y});
+  const Affine2 matrix = parentMatrix * Affine2::Compose(origin, t.localRotation, scale);
   if (auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
     if (group->ignoreParentGroups) in = {};
     in.alpha *= group->alpha();
@@ -41,7 +70,8 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
     in.interactable = in.interactable && group->interactable;
   }
   out.push_back({&object, matrix, rect, in.alpha, in.blocks, in.interactable, depth});
-  for (GameObject* child : object.children()) Visit(*child, matrix, rect, in, depth + 1, out);
+  for (GameObject* child : object.children())
+    Visit(*child, matrix, rect, in, depth + 1, larger, out);
 }
 
 // The nearest button or text field at or above `object`, within its canvas.
@@ -92,8 +122,14 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
   const Rect screen{0, 0, static_cast<float>(engine.screen().width),
                     static_cast<float>(engine.screen().height)};
+  const float s = reg.interfaceScale;
+  const Rect scaledScreen{0, 0, screen.w / s, screen.h / s};
   for (const Ref<Canvas>& canvas : reg.canvases) {
     if (!canvas->isActiveAndEnabled()) continue;
+    // At the designed size nothing is multiplied, so every placement stays exactly as it was.
+    const bool scaled = canvas->followsInterfaceScale && s != 1;
+    const Affine2 top = scaled ? Affine2::Compose({0, 0}, 0, {s, s}) : Affine2::Identity();
+    const Rect& room = scaled ? scaledScreen : screen;
     GameObject& root = canvas->gameObject();
     Inherited in;
     if (auto* group = root.GetComponent<CanvasGroup>(); group && group->enabled()) {
@@ -101,9 +137,8 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.blocks = group->blocksRaycasts;
       in.interactable = group->interactable;
     }
-    out.push_back({&root, Affine2::Identity(), screen, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children())
-      Visit(*child, Affine2::Identity(), screen, in, 1, out);
+    out.push_back({&root, top, room, in.alpha, in.blocks, in.interactable, 0});
+    for (GameObject* child : root.children()) Visit(*child, top, room, in, 1, scaled && s > 1, out);
   }
 }
 
@@ -113,6 +148,14 @@ std::optional<UiNode> UiSystem::NodeOf(Engine& engine, const GameObject& object)
   for (const UiNode& n : nodes)
     if (n.object == &object) return n;
   return std::nullopt;
+}
+
+void UiSystem::SetInterfaceScale(Engine& engine, float scale) {
+  UiRegistry::Of(engine).interfaceScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 4.0f) : 1;
+}
+
+float UiSystem::InterfaceScale(Engine& engine) {
+  return UiRegistry::Of(engine).interfaceScale;
 }
 
 void UiSystem::Install(Engine& engine) {

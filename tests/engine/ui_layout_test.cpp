@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "engine/utf8.h"
@@ -75,6 +76,85 @@ TEST_F(UiLayoutTest, ChildrenFollowTheirParentsRectangleAndScale) {
   // A hidden parent hides its subtree from layout.
   panel.SetActive(false);
   EXPECT_FALSE(engine::UiSystem::NodeOf(engine, corner));
+}
+
+// The interface scale lays a canvas out in a smaller screen and draws it larger: a corner stays
+// a corner, a screen-wide layer still covers the screen, presses follow what is drawn, and a
+// canvas that does not follow the scale is left alone.
+TEST_F(UiLayoutTest, TheInterfaceScaleGrowsEveryPartAboutTheEdgeItIsAnchoredTo) {
+  auto& canvas = Canvas();
+  auto& layer = engine.CreateObject("layer", &canvas);
+  layer.AddComponent<RectTransform>().Stretch();
+  auto& corner = engine.CreateObject("corner", &layer);
+  auto& rt = corner.AddComponent<RectTransform>();
+  rt.SetAnchor({1, 0});
+  rt.pivot = {1, 0};
+  rt.size = {100, 50};
+  rt.SetAnchoredPosition({-20, 10});
+  auto& fixed = Canvas();
+  fixed.GetComponent<engine::Canvas>()->followsInterfaceScale = false;
+  auto& unscaled = Box(fixed, "unscaled", {100, 100}, {100, 50});
+  auto& target = engine.CreateObject("target");
+  auto& recorder = target.AddComponent<Recorder>();
+  auto& button = engine.CreateObject("button", &layer);
+  auto& brt = button.AddComponent<RectTransform>();
+  brt.SetAnchor({0, 1});
+  brt.pivot = {0, 1};
+  brt.size = {200, 100};
+  button.AddComponent<engine::UiImage>();
+  button.AddComponent<engine::Button>().AddHandler(&target, "Hit");
+
+  engine::UiSystem::SetInterfaceScale(engine, 1.5f);
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, layer)), (Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, corner)), (Rect{1920 - 180, 15, 150, 75}));
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, unscaled)), (Rect{50, 75, 100, 50}));
+  // Beyond the button's designed rectangle but inside the drawn one.
+  Tap({250, 1080 - 120});
+  EXPECT_EQ(recorder.calls.size(), 1u);
+
+  engine::UiSystem::SetInterfaceScale(engine, 1);
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, corner)), (Rect{1800, 10, 100, 50}));
+  Tap({250, 1080 - 120});
+  EXPECT_EQ(recorder.calls.size(), 1u) << "back at its designed size";
+  for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    engine::UiSystem::SetInterfaceScale(engine, bad);
+    const float held = engine::UiSystem::InterfaceScale(engine);
+    EXPECT_TRUE(held >= 0.25f && held <= 4) << bad;
+  }
+}
+
+TEST_F(UiLayoutTest, APlacementForALargerInterfaceAndAHoldToTheParent) {
+  auto& canvas = Canvas();
+  auto& panel = Box(canvas, "panel", {960, 540}, {1000, 900});
+  auto& rt = *panel.GetComponent<RectTransform>();
+  rt.keepInsideMargin = 10;
+  RectTransform::Placement larger;
+  larger.anchorMin = larger.anchorMax = {1, 1};
+  larger.pivot = {1, 1};
+  larger.size = {600, 300};
+  larger.position = {-40, -40};
+  auto& moved = Box(canvas, "moved", {100, 100}, {100, 100});
+  moved.GetComponent<RectTransform>()->whenLarger = larger;
+
+  // At the designed size a rectangle that lies inside is untouched, and the other placement is
+  // not used.
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, panel)), (Rect{460, 90, 1000, 900}));
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, moved)), (Rect{50, 50, 100, 100}));
+
+  engine::UiSystem::SetInterfaceScale(engine, 2);  // a 960 × 540 screen drawn twice as large
+  const Rect fitted = ScreenRect(*engine::UiSystem::NodeOf(engine, panel));
+  EXPECT_NEAR(fitted.h, (540 - 20) * 2, 0.01f) << "as tall as fits, 10 in from the edges";
+  EXPECT_NEAR(fitted.w, fitted.h * 1000 / 900, 0.01f) << "in proportion";
+  EXPECT_GE(fitted.x, 20 - 0.01f);
+  EXPECT_LE(fitted.Right(), 1920 - 20 + 0.01f);
+  EXPECT_NEAR(fitted.y, 20, 0.01f);
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, moved)),
+            (Rect{1920 - 80 - 1200, 1080 - 80 - 600, 1200, 600}));
+
+  // One that sticks out is moved back in at its size.
+  rt.SetAnchoredPosition({100, 100});
+  rt.size = {200, 100};
+  EXPECT_EQ(ScreenRect(*engine::UiSystem::NodeOf(engine, panel)), (Rect{20, 100, 400, 200}));
 }
 
 TEST_F(UiLayoutTest, GroupValuesCombineDownTheHierarchy) {

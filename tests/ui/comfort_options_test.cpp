@@ -174,12 +174,13 @@ TEST(ComfortOptions, ThePopupsButtonsCycleTheOptionsAndSayWhatIsChosen) {
 }
 
 TEST(ComfortOptions, ALargeInterfaceGrowsTheSettingsPopupAsFarAsTheScreenAllows) {
-  float heightAtNormalSize = 0;
+  float areaAtNormalSize = 0;
   for (int size : {100, 130}) {
     SCOPED_TRACE(size);
     test::MenuFixture menu;
     menu.game.prefs().SetInt("uiScale", size);
     SetupManager::S().uiScale = size;
+    SetupManager::ApplyUiScale(menu.engine());
     auto* object = menu.engine().world().FindObject("MenuCanvas")->FindChild("SettingsMenu");
     ASSERT_NE(object, nullptr);
     object->GetComponent<SettingsMenu>()->Open();
@@ -200,12 +201,14 @@ TEST(ComfortOptions, ALargeInterfaceGrowsTheSettingsPopupAsFarAsTheScreenAllows)
       EXPECT_LE(high.x, 1920);
       EXPECT_LE(high.y, 1080);
       if (std::string(part) != "Frame") continue;
+      const float area = (high.x - low.x) * (high.y - low.y);
       if (size == 100) {
-        heightAtNormalSize = high.y - low.y;
-        EXPECT_FLOAT_EQ(heightAtNormalSize, 1040);
+        areaAtNormalSize = area;
+        EXPECT_FLOAT_EQ(high.y - low.y, 1040);
       } else {
-        EXPECT_GT(high.y - low.y, heightAtNormalSize) << "it grows";
-        EXPECT_GT(high.y - low.y, 1040) << "up to the screen's edge";
+        // Wider and lower, three buttons to a row, so that it still fits the screen.
+        EXPECT_GT(area, areaAtNormalSize * 1.5f) << "it grows";
+        EXPECT_GT(high.x - low.x, 1920 * 0.9f) << "up to the screen's edges";
       }
     }
   }

@@ -7,6 +7,7 @@
 // an animator's "pop" grows a button about its own centre. An object without a RectTransform
 // under a canvas takes its parent's rectangle (a plain grouping object).
 
+#include <optional>
 #include <vector>
 
 #include "engine/component.h"
@@ -21,6 +22,22 @@ class RectTransform : public Component {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100, 100};  // with anchorMin == anchorMax this is the rectangle's size
+  // Where the rectangle goes instead while its canvas is drawn larger than designed (an
+  // interface scale above 1), for screens whose parts must move to keep room for each other.
+  struct Placement {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 size{100, 100};
+    Vec2 position{0, 0};  // the pivot's offset from the anchor point
+    Rect LocalRect(Vec2 parentSize) const;
+    Vec2 AnchorReference(const Rect& parentRect) const;
+  };
+  std::optional<Placement> whenLarger;
+  // When set (not negative), layout keeps the rectangle inside its parent's, this many pixels
+  // in from every edge: one that does not fit is drawn smaller about its pivot, one that sticks
+  // out is moved back in. A rectangle that already lies inside is left exactly as placed.
+  float keepInsideMargin = -1;
 
   // One anchor point (the usual case): the rectangle keeps `size` whatever the parent's size.
   void SetAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }
@@ -39,9 +56,14 @@ class RectTransform : public Component {
 // The root of an interface hierarchy. Canvases draw over the world, in ascending sortingOrder
 // (equal orders in the order they were created); inside a canvas, objects draw in hierarchy
 // order, a parent before its children.
+//
+// A canvas that follows the interface scale (UiSystem::SetInterfaceScale) lays its objects out
+// in a screen that is smaller by that factor and draws it larger by it, so objects anchored to
+// an edge or a corner stay on it while every part grows.
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
+  bool followsInterfaceScale = true;
 
   void OnCreated() override;
   void OnDestroyed() override;

@@ -49,6 +49,11 @@ class UiSystem {
   // The node of one object (nullopt when it is not shown under a canvas).
   static std::optional<UiNode> NodeOf(Engine& engine, const GameObject& object);
 
+  // How much larger than designed the interface is drawn (1: as designed). Held within
+  // 0.25..4; canvases that follow it lay out in the design screen divided by it.
+  static void SetInterfaceScale(Engine& engine, float scale);
+  static float InterfaceScale(Engine& engine);
+
   // Makes sure the per-frame pointer pass runs for this engine (the first Canvas calls it).
   static void Install(Engine& engine);
   // The pointer pass; called by the installed hook.
