@@ -87,19 +87,19 @@ void Engine::Step(float unscaledDelta) {
 
   input_.BeginFrame();
 
-  world_.ForEachComponent([](Component& c) {
+  world_.ForEachLiveComponent([](Component& c) {
     if (!c.started_ && c.isActiveAndEnabled()) {
       c.started_ = true;
       c.OnStart();
     }
   });
-  world_.ForEachComponent([](Component& c) {
+  world_.ForEachLiveComponent([](Component& c) {
     if (c.started_ && c.isActiveAndEnabled()) c.OnUpdate();
   });
   RunDelayedCalls();
   if (http_) http_->Poll();
   RunHooks(FramePhase::Requests);
-  world_.ForEachComponent([](Component& c) {
+  world_.ForEachLiveComponent([](Component& c) {
     if (c.started_ && c.isActiveAndEnabled()) c.OnLateUpdate();
   });
   RunHooks(FramePhase::Delivery);

@@ -98,6 +98,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  owner_->world()->RefreshLive(*this);
   if (!owner_->activeInHierarchy()) return;
   if (enabled)
     owner_->world()->Activate(*this);
@@ -136,6 +137,7 @@ void GameObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    world_->RefreshLive(*this);
     // Components first, then children, the order a person reading the hierarchy expects.
     for (size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];
@@ -194,6 +196,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   c.id_ = world_->RegisterComponent(&c);
+  world_->RefreshLive(c);
   components_.push_back(std::move(component));
   world_->ComponentAdded(c);
 }
@@ -260,9 +263,19 @@ SlotId World::RegisterComponent(Component* c) {
 void World::UnregisterComponent(Component& c) {
   auto& slot = components_[c.id_.index];
   slot.ptr = nullptr;
+  slot.live = false;
   ++slot.generation;
   freeComponents_.push_back(c.id_.index);
   ++deadInOrder_;
+}
+
+void World::RefreshLive(const Component& c) {
+  auto& slot = components_[c.id_.index];
+  if (slot.ptr == &c) slot.live = c.isActiveAndEnabled();
+}
+
+void World::RefreshLive(const GameObject& object) {
+  for (const auto& c : object.components_) RefreshLive(*c);
 }
 
 void World::ComponentAdded(Component& c) {
@@ -310,6 +323,7 @@ World::CreationBatch::~CreationBatch() {
 void World::Destroy(GameObject& object) {
   if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;
+  RefreshLive(object);
   for (GameObject* child : object.children_) Destroy(*child);
   if (!object.parent_ || !object.parent_->pendingDestroy_) pendingDestroy_.push_back(object.ref());
 }
@@ -331,6 +345,7 @@ void World::FlushDestroyed() {
 
 void World::DestroyNow(GameObject* object) {
   object->pendingDestroy_ = true;
+  RefreshLive(*object);
   // Children first, deepest last created first.
   while (!object->children_.empty()) DestroyNow(object->children_.back());
   for (size_t i = object->components_.size(); i-- > 0;) {

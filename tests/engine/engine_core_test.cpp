@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -127,6 +129,52 @@ TEST_F(EngineCoreTest, HidingAndShowingCallsHiddenAndShownOnTheSubtree) {
   parent.SetActive(true);
   Frames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"c:shown", "c:update", "c:late"}));
+}
+
+// The frame's passes call a component as it stands when the pass reaches it: switched on or off,
+// shown or hidden, or marked for destruction by one called before it in the same pass.
+TEST_F(EngineCoreTest, APassCallsWhatIsEnabledAndShownWhenItGetsThere) {
+  struct Switcher : Component {
+    std::function<void()> act;
+    void OnUpdate() override {
+      if (act) std::exchange(act, nullptr)();
+    }
+  };
+  auto& switcher = engine.CreateObject("s").AddComponent<Switcher>();
+  auto& b = engine.CreateObject("b").AddComponent<Probe>(&journal, "b");
+  auto& c = engine.CreateObject("c").AddComponent<Probe>(&journal, "c");
+  auto& d = engine.CreateObject("d");
+  d.AddComponent<Probe>(&journal, "d");
+  auto& parent = engine.CreateObject("parent");
+  engine.CreateObject("e", &parent).AddComponent<Probe>(&journal, "e");
+  auto& f = engine.CreateObject("f");
+  f.AddComponent<Probe>(&journal, "f");
+  Frames(1);
+  // Switched off, and hidden and shown again while off.
+  c.SetEnabled(false);
+  c.gameObject().SetActive(false);
+  c.gameObject().SetActive(true);
+  f.SetActive(false);
+  journal.clear();
+  switcher.act = [&] {
+    b.SetEnabled(false);
+    c.SetEnabled(true);
+    engine.Destroy(d);
+    parent.SetActive(false);
+    f.SetActive(true);
+    engine.CreateObject("g").AddComponent<Probe>(&journal, "g");
+  };
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:hidden", "c:shown", "e:hidden", "f:shown",
+                                               "g:created", "g:shown", "c:update", "f:update",
+                                               "c:late", "f:late", "d:hidden", "d:destroyed"}));
+  journal.clear();
+  b.SetEnabled(true);
+  parent.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:shown", "e:shown", "g:start", "b:update",
+                                               "c:update", "e:update", "f:update", "g:update",
+                                               "b:late", "c:late", "e:late", "f:late", "g:late"}));
 }
 
 TEST_F(EngineCoreTest, ObjectCreatedInactiveIsCreatedWhenFirstShown) {

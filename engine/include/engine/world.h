@@ -51,6 +51,17 @@ class World {
       if (c) f(*c);
     }
   }
+  // The same order over only the components that are enabled on an active object not marked
+  // for destruction (those the frame calls), passing over the others without touching them.
+  template <class F>
+  void ForEachLiveComponent(F&& f) {
+    const size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+      const SlotId id = order_[i];
+      const Slot<Component>& slot = components_[id.index];
+      if (slot.live && slot.generation == id.generation) f(*slot.ptr);
+    }
+  }
   void CompactOrder();
 
   // While a batch is open, OnCreated/OnShown of new components wait until the batch closes, so
@@ -73,11 +84,15 @@ class World {
   struct Slot {
     T* ptr = nullptr;
     uint32_t generation = 1;
+    // For components: isActiveAndEnabled(), kept up to date by every change to its parts.
+    bool live = false;
   };
 
   SlotId RegisterComponent(Component* c);
   void UnregisterComponent(Component& c);
   void ComponentAdded(Component& c);
+  void RefreshLive(const Component& c);
+  void RefreshLive(const GameObject& object);
   void Activate(Component& c);
   void Deactivate(Component& c);
   void DestroyNow(GameObject* object);
