@@ -11,6 +11,7 @@
 #include "combat/npc_manager.h"
 #include "combat/score_texts.h"
 #include "combat/survival_manager.h"
+#include "combat/tutorial_prompt.h"
 #include "content/audio/audio_setup.h"
 #include "content/figures/enemy_templates.h"
 #include "content/figures/fighter_figure.h"
@@ -259,9 +260,12 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
   UiPicture(root, "Hand", UiPlace::Centre({256, 256}),
             right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft")
       .raycastTarget = false;
-  auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {620, 70}, {0.5f, 1}},
+  auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {760, 70}, {0.5f, 1}},
                         std::move(caption), UiTextLook::Heading);
   label.raycastTarget = false;
+  auto& prompt = root.AddComponent<TutorialPrompt>();
+  prompt.caption = &label;
+  prompt.side = right ? 1 : -1;
   root.SetActive(false);
   return root;
 }
