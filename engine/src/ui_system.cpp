@@ -42,7 +42,7 @@ void KeepInside(const Rect& rect, const Rect& parent, float margin, Vec2& origin
 }
 
 void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
-           int depth, bool larger, std::vector<UiNode>& out) {
+           int depth, bool scaled, std::vector<UiNode>& out) {
   if (!object.activeInHierarchy() || object.pendingDestroy()) return;
   // A canvas inside another one is drawn (and hit) as a canvas of its own, in its own order.
   if (object.GetComponent<Canvas>()) return;
@@ -51,8 +51,8 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
   Vec2 origin = t.localPosition.xy();
   Vec2 scale{t.localScale.x, t.localScale.y};
   if (const auto* rt = object.GetComponent<RectTransform>()) {
-    if (larger && rt->whenLarger) {
-      const RectTransform::Placement& p = *rt->whenLarger;
+    if (scaled && rt->whenScaled) {
+      const RectTransform::Placement& p = *rt->whenScaled;
       rect = p.LocalRect({parentRect.w, parentRect.h});
       origin = p.AnchorReference(parentRect) + p.position;
     } else {
@@ -71,7 +71,7 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
   }
   out.push_back({&object, matrix, rect, in.alpha, in.blocks, in.interactable, depth});
   for (GameObject* child : object.children())
-    Visit(*child, matrix, rect, in, depth + 1, larger, out);
+    Visit(*child, matrix, rect, in, depth + 1, scaled, out);
 }
 
 // The nearest button or text field at or above `object`, within its canvas.
@@ -179,7 +179,7 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.interactable = group->interactable;
     }
     out.push_back({&root, top, room, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children()) Visit(*child, top, room, in, 1, scaled && s > 1, out);
+    for (GameObject* child : root.children()) Visit(*child, top, room, in, 1, scaled, out);
   }
 }
 
