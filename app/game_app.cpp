@@ -335,6 +335,11 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         break;
       case engine::PlatformEventType::Hover:
         in.SetHover(ev.inside ? std::optional<engine::Vec2>(ev.position) : std::nullopt);
+        // A mouse moved on purpose takes over from the pad (the focus leaves); the odd event
+        // of a mouse at rest, as the window opens or the pointer enters, does not.
+        if (ev.inside && lastHover_ && (ev.position - *lastHover_).Length() > 12)
+          game::PadControls::NoteDevice(*engine_, game::InputDevice::Touch);
+        if (ev.inside) lastHover_ = ev.position;
         break;
       case engine::PlatformEventType::PadAdded:
       case engine::PlatformEventType::PadRemoved:

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ class GameApp {
   std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
   FpsOverlay overlay_;
+  std::optional<engine::Vec2> lastHover_;  // where the mouse last rested over the window
   std::chrono::steady_clock::time_point launch_;
 };
 

@@ -1,6 +1,7 @@
 #include "combat/tutorial_prompt.h"
 
 #include "engine/engine.h"
+#include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "foundation/translator.h"
 
@@ -31,9 +32,10 @@ void TutorialPrompt::OnUpdate() {
 void TutorialPrompt::Refresh() {
   const InputDevice device = PadControls::LastDevice(engine());
   if (shownOnce_ && device == shown_) return;
-  engine::Text* text = caption.get();
-  if (!text) return;
-  text->text = Translator::TranslateText(KeyFor(side, device));
+  if (engine::Text* text = caption.get())
+    text->text = Translator::TranslateText(KeyFor(side, device));
+  if (engine::UiImage* image = picture.get())
+    image->picture = device == InputDevice::Touch ? tapPicture : pressPicture;
   shown_ = device;
   shownOnce_ = true;
 }

@@ -161,7 +161,9 @@ const char* PadControls::Handle(engine::Engine& engine, const engine::PlatformEv
       given = Press(engine, event.padButton);
       break;
     case PlatformEventType::PadAxis: {
-      PadState& pad = reg.pads[event.padId];
+      auto found = reg.pads.find(event.padId);
+      if (found == reg.pads.end()) break;  // a pad the game was never told of
+      PadState& pad = found->second;
       if (event.padAxis == engine::PadAxis::LeftX)
         pad.stickX =
             Latch(engine, pad.stickX, event.axisValue, Direction::Left, Direction::Right, given);

@@ -257,14 +257,17 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
   auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.5f};
   glow.raycastTarget = false;
-  UiPicture(root, "Hand", UiPlace::Centre({256, 256}),
-            right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft")
-      .raycastTarget = false;
+  const std::string tap = right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft";
+  auto& hand = UiPicture(root, "Hand", UiPlace::Centre({256, 256}), tap);
+  hand.raycastTarget = false;
   auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {760, 70}, {0.5f, 1}},
                         std::move(caption), UiTextLook::Heading);
   label.raycastTarget = false;
   auto& prompt = root.AddComponent<TutorialPrompt>();
   prompt.caption = &label;
+  prompt.picture = &hand;
+  prompt.tapPicture = tap;
+  prompt.pressPicture = right ? "Graphics/UI/ArrowRight" : "Graphics/UI/ArrowLeft";
   prompt.side = right ? 1 : -1;
   root.SetActive(false);
   return root;

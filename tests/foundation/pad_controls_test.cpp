@@ -245,14 +245,18 @@ TEST_F(PadGame, TheTutorialPromptNamesTheDeviceUsedLast) {
   for (int i = 0; i < 60 * 20 && !hint->activeInHierarchy(); ++i) g.game.Step();
   ASSERT_TRUE(hint->activeInHierarchy());
   auto caption = [&] { return hint->FindChild("Caption")->GetComponent<engine::Text>()->text; };
+  auto picture = [&] { return hint->FindChild("Hand")->GetComponent<engine::UiImage>()->picture; };
   EXPECT_EQ(caption(), "Tap right!");
+  EXPECT_EQ(picture(), "Graphics/UI/TapHintRight");
   pad.Move(SDL_CONTROLLER_AXIS_LEFTY, -0.8f);  // up taps nothing, but the pad is in hand
   pad.Move(SDL_CONTROLLER_AXIS_LEFTY, 0.0f);
   EXPECT_TRUE(hint->activeInHierarchy());
   EXPECT_EQ(caption(), "Press right on the pad!");
+  EXPECT_EQ(picture(), "Graphics/UI/ArrowRight");
   PadControls::NoteDevice(engine(), InputDevice::Keys);
   g.game.Step();
   EXPECT_EQ(caption(), "Press the right arrow!");
+  EXPECT_EQ(picture(), "Graphics/UI/ArrowRight");
   PadControls::NoteDevice(engine(), InputDevice::Pad);
   g.game.Step();
   // The pad's right answers the prompt as a tap on the right does.
