@@ -52,6 +52,11 @@ int GameApp::Run() {
                  options_.statsFile.c_str());
     status = 1;
   }
+  if (journal_.open() && !journal_.ok() && status == 0) {
+    std::fprintf(stderr, "soulstreet: cannot write the save journal %s\n",
+                 options_.saveJournalFile.c_str());
+    status = 1;
+  }
   if (!WriteDump() && status == 0) status = 1;
   // The window goes before the engine; nothing may call into it afterwards.
   if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
@@ -136,6 +141,14 @@ int GameApp::Setup() {
   if (!options_.logFile.empty() && !engine_->log().OpenFile(options_.logFile)) return 1;
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
+  if (!options_.saveJournalFile.empty()) {
+    std::string error;
+    if (!journal_.Open(options_.saveJournalFile, error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
+    engine_->prefs().SetJournal([this](std::string_view lines) { journal_.Append(lines); });
+  }
 
   // Links open in the desktop's browser from a window; headless they are only logged.
   engine::Services(*engine_).launchLinks = !options_.headless;

@@ -12,6 +12,7 @@
 #include "app/fps_overlay.h"
 #include "app/options.h"
 #include "app/recorder.h"
+#include "app/save_journal.h"
 #include "app/script.h"
 #include "app/session_stats.h"
 #include "engine/input.h"
@@ -61,6 +62,7 @@ class GameApp {
   bool shotTaken_ = false;
   autoplay::Bot bot_;
   Recorder recorder_;
+  SaveJournal journal_;  // outlives the engine, whose store writes to it
   SessionStats stats_;
   // Inputs the next frame takes: a tap (key null), the named key or the named pad command.
   struct PendingInput {
