@@ -61,10 +61,11 @@ class GameApp {
   autoplay::Bot bot_;
   Recorder recorder_;
   SessionStats stats_;
-  // Inputs the next frame takes: a tap (key null) or the named key.
+  // Inputs the next frame takes: a tap (key null), the named key or the named pad command.
   struct PendingInput {
     engine::Vec2 position;
     const char* key = nullptr;
+    bool pad = false;
   };
   std::vector<PendingInput> pending_;
   std::unique_ptr<engine::Engine> engine_;

@@ -1,7 +1,9 @@
 #include "foundation/setup_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -335,8 +337,14 @@ void SetupManager::CycleUiScale() {
   ApplyUiScale(engine::Engine::Current());
 }
 
+int SetupManager::DrawnUiScale() {
+  // The screens are laid out for the sizes the popup offers; a larger saved size (only an edited
+  // store has one) would run their parts into each other.
+  return std::min(S().uiScale, kUiScales[std::size(kUiScales) - 1]);
+}
+
 void SetupManager::ApplyUiScale(engine::Engine& engine) {
-  engine::UiSystem::SetInterfaceScale(engine, static_cast<float>(S().uiScale) / 100);
+  engine::UiSystem::SetInterfaceScale(engine, static_cast<float>(DrawnUiScale()) / 100);
 }
 
 void SetupManager::ToggleFullscreen() {
