@@ -52,6 +52,11 @@ int GameApp::Run() {
                  options_.statsFile.c_str());
     status = 1;
   }
+  if (journal_.open() && !journal_.ok() && status == 0) {
+    std::fprintf(stderr, "soulstreet: cannot write the save journal %s\n",
+                 options_.saveJournalFile.c_str());
+    status = 1;
+  }
   if (!WriteDump() && status == 0) status = 1;
   // The window goes before the engine; nothing may call into it afterwards.
   if (engine_) engine::UiSystem::SetTextInputHook(*engine_, nullptr);
@@ -137,6 +142,14 @@ int GameApp::Setup() {
   if (!options_.logFile.empty() && !engine_->log().OpenFile(options_.logFile)) return 1;
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
+  if (!options_.saveJournalFile.empty()) {
+    std::string error;
+    if (!journal_.Open(options_.saveJournalFile, error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
+    engine_->prefs().SetJournal([this](std::string_view lines) { journal_.Append(lines); });
+  }
 
   // Links open in the desktop's browser from a window; headless they are only logged.
   engine::Services(*engine_).launchLinks = !options_.headless;
@@ -336,6 +349,11 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         break;
       case engine::PlatformEventType::Hover:
         in.SetHover(ev.inside ? std::optional<engine::Vec2>(ev.position) : std::nullopt);
+        // A mouse moved on purpose takes over from the pad (the focus leaves); the odd event
+        // of a mouse at rest, as the window opens or the pointer enters, does not.
+        if (ev.inside && lastHover_ && (ev.position - *lastHover_).Length() > 12)
+          game::PadControls::NoteDevice(*engine_, game::InputDevice::Touch);
+        if (ev.inside) lastHover_ = ev.position;
         break;
       case engine::PlatformEventType::PadAdded:
       case engine::PlatformEventType::PadRemoved:

@@ -154,9 +154,12 @@ void PacksPanel::OnUpdate() {
     for (size_t i = 0; i < data->packItems.size(); ++i)
       SetAmount(DisplayAt(smallPackItems, i), data->packItems[i].amount);
     for (size_t i = 0; i < packButtons.size() && i < data->packs.size(); ++i)
-      if (PackButton* button = packButtons[i].get())
+      if (PackButton* button = packButtons[i].get()) {
         if (engine::Text* t = button->amountText.get())
           t->text = std::to_string(data->packs[i].amount);
+        if (engine::Button* open = button->openButton.get())
+          open->interactable = data->packs[i].amount > 0 || ForSale(static_cast<int>(i));
+      }
   }
   if (engine::CanvasGroup* canvas = packItemsCanvas.get();
       canvas && packOpened && canvas->alpha() != 1)
@@ -184,7 +187,11 @@ void PacksPanel::OpenPack(int index) {
     return;
   }
   selectedPack = index;
-  if (pack->Open()) PackOpened();
+  // The pack and what it holds in one commit: a game killed or a disk failing while it opens
+  // neither loses the pack's contents nor keeps the pack.
+  engine().prefs().Atomically([&] {
+    if (pack->Open()) PackOpened();
+  });
 }
 
 void PacksPanel::BuyPack(int index) {
@@ -209,10 +216,12 @@ void PacksPanel::BuyPack(int index) {
 void PacksPanel::PackBought() {
   if (!ForSale(selectedPack)) return;
   SetupManager::Pack& pack = *PackAt(selectedPack);
-  if (EconomyManager::GetInstance()->TryBuyWithJade(pack.price))
-    pack.Gain(1);
-  else
-    ShopManager::OpenStore();
+  bool bought = false;
+  engine().prefs().Atomically([&] {
+    bought = EconomyManager::GetInstance()->TryBuyWithJade(pack.price);
+    if (bought) pack.Gain(1);
+  });
+  if (!bought) ShopManager::OpenStore();
 }
 
 void PacksPanel::PackOpened() {
