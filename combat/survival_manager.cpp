@@ -190,12 +190,6 @@ void SurvivalManager::OnUpdate() {
         OpenPauseMenu();
     }
   }
-  // On the game over, Escape leads back to the main menu as its button does, unless a dialog
-  // over it (a reward, the video) holds the keys.
-  if (in.KeyDown(engine::Key::Escape))
-    if (PopUp* over = gameOverPopUp.get();
-        over && over->isOpen && !InputGate::HeldByOtherThan(*over))
-      BackToMainMenu();
   // The souls figure rolls up to the souls gained; the score follows it.
   if (soulsGainedVisual != soulsGained) {
     const float t = engine::Clamp01(3 * e.deltaTime());

@@ -338,33 +338,6 @@ TEST(SurvivalRun, ScreenButtonsLoadTheirScenesWhileNoLoaderIsBound) {
   }
 }
 
-// Escape on the game over leads back to the main menu, as its button does; while the hero lies
-// dead before it opens, and while a reward is shown over it, Escape changes nothing.
-TEST(SurvivalRun, EscapeOnTheGameOverLeadsBackToTheMenu) {
-  for (bool rewardOver : {false, true}) {
-    SCOPED_TRACE(rewardOver ? "a reward over it" : "the game over alone");
-    FightScene fight({}, Figures::None);
-    engine::Engine& e = fight.engine();
-    const int fightScene = e.activeScene();
-    fight.KillHero();
-    e.PressKey(engine::Key::Escape);
-    fight.game.Step();
-    EXPECT_EQ(e.activeScene(), fightScene) << "the game over is not up yet";
-    fight.game.StepSeconds(2.5);
-    ASSERT_TRUE(fight.run().gameOverPopUp->isOpen);
-    PopUp* reward = nullptr;
-    if (rewardOver) {
-      reward = &e.CreateObject("Reward").AddComponent<PopUp>();
-      reward->canvasGroup = &reward->gameObject().AddComponent<engine::CanvasGroup>();
-      reward->Open();
-      fight.game.Step();
-    }
-    e.PressKey(engine::Key::Escape);
-    fight.game.Step(2);
-    EXPECT_EQ(e.activeScene(), rewardOver ? fightScene : 1);
-  }
-}
-
 // Leaving the fight while a move holds it: the slow-motion loop must not follow into the menus
 // and the dimmed screen must clear.
 TEST(SurvivalRun, LeavingDuringSlowedTimeStopsItsLoopAndLiftsTheTint) {
