@@ -7,7 +7,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,15 +70,20 @@ class RedisStorage final : public Storage {
                                  int count, const Periods& now);
 
   std::string host_;
-  std::string postScoreSha_, duelWinSha_, setNameSha_, aroundSha_;
+  std::string postScoreSha_, duelWinSha_, setNameSha_, aroundSha_, placeSha_;
   // What rows show of a player (name, rating, items, mastery, last duel week), kept briefly so
   // that a board read asks Redis for the positions and only for the rows it has not seen lately;
   // positions and values always come fresh from the sorted set.
   static constexpr std::chrono::milliseconds kRowCacheLife{2000};
   static constexpr size_t kRowCacheShards = 16;
   static constexpr size_t kRowCacheLimit = 2'000'000;
+  // Kept parsed, so that a read copies the fields instead of splitting the packed text again.
   struct CachedRow {
-    std::string packed;
+    std::string name;
+    std::string items;
+    int64_t rating = 0;
+    int64_t multiplier = 0;
+    std::optional<int64_t> lastWeek;
     std::chrono::steady_clock::time_point fetched;
   };
   struct RowCacheShard {
@@ -84,6 +91,7 @@ class RedisStorage final : public Storage {
     std::unordered_map<std::string, CachedRow> rows;
   };
   std::array<RowCacheShard, kRowCacheShards> rowCache_;
+  static CachedRow Unpack(std::string_view packed);
   int port_;
   std::mutex mutex_;
   std::vector<redisContext*> idle_;
