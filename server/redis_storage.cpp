@@ -222,7 +222,8 @@ class RedisStorage::Lease {
   bool moved_ = false;
 };
 
-RedisStorage::RedisStorage(std::string host, int port) : host_(std::move(host)), port_(port) {
+RedisStorage::RedisStorage(std::string host, int port, Monotonic monotonic)
+    : host_(std::move(host)), monotonic_(std::move(monotonic)), port_(port) {
   Lease c = Acquire();
   postScoreSha_ = Str(c->Run({"SCRIPT", "LOAD", kPostScoreScript}).get());
   duelWinSha_ = Str(c->Run({"SCRIPT", "LOAD", kDuelWinScript}).get());
@@ -278,6 +279,12 @@ void RedisStorage::Release(redisContext* c) {
 void RedisStorage::FlushAll() {
   Lease c = Acquire();
   c->Run({"FLUSHALL"});
+  for (RowCacheShard& shard : rowCache_) {
+    std::lock_guard lock(shard.mutex);
+    shard.rows.clear();
+  }
+  std::lock_guard lock(runMutex_);
+  runs_.clear();
 }
 
 PlayerSummary RedisStorage::Claim(Connection& c, const std::string& playerId, const Periods& now,
@@ -343,6 +350,8 @@ void RedisStorage::Forget(const std::string& playerId) {
 }
 
 void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
+  // Also when the post fails half-way: it may have reached Redis.
+  const Moved moved{*this, {BoardKey(Board::Daily, now.day), BoardKey(Board::Overall, 0)}};
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(kMsPerDay, kKeepDays * kMsPerDay);
@@ -356,6 +365,7 @@ void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
 }
 
 void RedisStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
+  const Moved moved{*this, {BoardKey(Board::Weekly, now.week), BoardKey(Board::Duels, 0)}};
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(7 * kMsPerDay, kKeepWeeks * 7 * kMsPerDay);
@@ -417,9 +427,6 @@ std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* rang
                                            int64_t first, const Periods& now) {
   const size_t count = range->elements > skip ? (range->elements - skip) / 2 : 0;
   std::vector<BoardRow> rows(count);
-  // Rows are visited shard by shard, so each shard is locked once per read, not once per row,
-  // and the reads run side by side.
-  std::vector<std::pair<size_t, size_t>> byShard(count);  // (shard, row)
   for (size_t i = 0; i < count; ++i) {
     BoardRow& row = rows[i];
     const std::string_view member = View(range->element[skip + 2 * i]);
@@ -427,8 +434,17 @@ std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* rang
     if (member.size() > 17) row.playerId = member.substr(17);
     row.value = -Int(range->element[skip + 2 * i + 1]).value_or(0);
     row.ranking = first + static_cast<int64_t>(i);
-    byShard[i] = {std::hash<std::string>()(row.playerId) % kRowCacheShards, i};
   }
+  FillRows(c, rows, now);
+  return rows;
+}
+
+void RedisStorage::FillRows(Connection& c, std::vector<BoardRow>& rows, const Periods& now) {
+  // Rows are visited shard by shard, so each shard is locked once per read, not once per row,
+  // and the reads run side by side.
+  std::vector<std::pair<size_t, size_t>> byShard(rows.size());  // (shard, row)
+  for (size_t i = 0; i < rows.size(); ++i)
+    byShard[i] = {std::hash<std::string>()(rows[i].playerId) % kRowCacheShards, i};
   std::sort(byShard.begin(), byShard.end());
   auto fill = [&now](BoardRow& row, const CachedRow& cached) {
     row.playerName = cached.name;
@@ -438,7 +454,7 @@ std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* rang
     row.playedDuelThisWeek = cached.lastWeek == now.week;
   };
   std::vector<size_t> missing;  // positions in byShard
-  const auto fresh = std::chrono::steady_clock::now() - kRowCacheLife;
+  const auto fresh = monotonic_() - kRowCacheLife;
   for (size_t k = 0; k < byShard.size();) {
     RowCacheShard& shard = rowCache_[byShard[k].first];
     std::lock_guard lock(shard.mutex);
@@ -451,25 +467,97 @@ std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* rang
         missing.push_back(k);
     }
   }
-  if (!missing.empty()) {
-    std::vector<std::string> args{"HMGET", kRowsKey};
-    args.reserve(missing.size() + 2);
-    for (size_t k : missing) args.push_back(rows[byShard[k].second].playerId);
-    Reply got = c.Run(args);
-    const auto at = std::chrono::steady_clock::now();
-    for (size_t j = 0; j < missing.size(); ++j) {
-      const auto [s, i] = byShard[missing[j]];
-      CachedRow cached = Unpack(j < got->elements ? View(got->element[j]) : std::string_view());
-      cached.fetched = at;
-      fill(rows[i], cached);
-      if (j >= got->elements) continue;
-      RowCacheShard& shard = rowCache_[s];
-      std::lock_guard lock(shard.mutex);
-      if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
-      shard.rows.insert_or_assign(rows[i].playerId, std::move(cached));
-    }
+  if (missing.empty()) return;
+  std::vector<std::string> args{"HMGET", kRowsKey};
+  args.reserve(missing.size() + 2);
+  for (size_t k : missing) args.push_back(rows[byShard[k].second].playerId);
+  Reply got = c.Run(args);
+  const auto at = monotonic_();
+  for (size_t j = 0; j < missing.size(); ++j) {
+    const auto [s, i] = byShard[missing[j]];
+    CachedRow cached = Unpack(j < got->elements ? View(got->element[j]) : std::string_view());
+    cached.fetched = at;
+    fill(rows[i], cached);
+    if (j >= got->elements) continue;
+    RowCacheShard& shard = rowCache_[s];
+    std::lock_guard lock(shard.mutex);
+    if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
+    shard.rows.insert_or_assign(rows[i].playerId, std::move(cached));
   }
-  return rows;
+}
+
+uint64_t RedisStorage::EpochOf(const std::string& boardKey) {
+  std::lock_guard lock(runMutex_);
+  const auto it = epochs_.find(boardKey);
+  return it == epochs_.end() ? 0 : it->second;
+}
+
+void RedisStorage::MoveOn(const std::string& boardKey) {
+  std::lock_guard lock(runMutex_);
+  ++epochs_[boardKey];
+}
+
+RedisStorage::Moved::~Moved() {
+  for (const auto& key : boardKeys) owner.MoveOn(key);
+}
+
+std::optional<BoardPage> RedisStorage::ReadFromRuns(Connection& c, const std::string& boardKey,
+                                                    int64_t total, int64_t rank, int64_t first,
+                                                    const std::string& playerId,
+                                                    const Periods& now) {
+  BoardPage page;
+  page.totalCount = total;
+  const int64_t last = std::min<int64_t>(first + kBoardRows - 1, total);
+  if (last < first) return page;
+  // Runs start every kRunStride positions and hold twice that, so that every window lies in one
+  // run: its rows are one moment of the board, never two runs fetched at different times.
+  const int64_t index = (first - 1) / kRunStride;
+  const int64_t start = index * kRunStride;  // 0-based position of the run's first row
+  const std::string key = boardKey + "#" + std::to_string(index);
+  const uint64_t epoch = EpochOf(boardKey);
+  const auto fresh = monotonic_() - kRowCacheLife;
+  std::shared_ptr<const Run> run;
+  {
+    std::lock_guard lock(runMutex_);
+    const auto it = runs_.find(key);
+    if (it != runs_.end() && it->second->epoch == epoch && it->second->fetched >= fresh &&
+        static_cast<int64_t>(it->second->rows.size()) >= last - start)
+      run = it->second;
+  }
+  if (!run) {
+    Reply range = c.Run({"ZRANGE", boardKey, std::to_string(start),
+                         std::to_string(start + 2 * kRunStride - 1), "WITHSCORES"});
+    auto fetched = std::make_shared<Run>();
+    fetched->epoch = epoch;
+    fetched->fetched = monotonic_();
+    fetched->rows.reserve(range->elements / 2);
+    for (size_t i = 0; i + 1 < range->elements; i += 2) {
+      const std::string_view member = View(range->element[i]);
+      // A member is "<16-digit sequence>:<player id>".
+      fetched->rows.emplace_back(member.size() > 17 ? member.substr(17) : std::string_view(),
+                                 -Int(range->element[i + 1]).value_or(0));
+    }
+    run = fetched;
+    std::lock_guard lock(runMutex_);
+    if (runs_.size() >= kRunLimit) runs_.clear();
+    runs_.insert_or_assign(key, std::move(fetched));
+  }
+  // The board was shorter when the run was fetched than the player's place says it is now.
+  if (static_cast<int64_t>(run->rows.size()) < last - start) return std::nullopt;
+  page.rows.resize(static_cast<size_t>(last - first + 1));
+  for (int64_t pos = first; pos <= last; ++pos) {
+    const auto& [id, value] = run->rows[static_cast<size_t>(pos - 1 - start)];
+    BoardRow& row = page.rows[static_cast<size_t>(pos - first)];
+    row.playerId = id;
+    row.value = value;
+    row.ranking = pos;
+  }
+  // The reading player sees themselves where they are now; a run that disagrees is older than
+  // the player's last move through another server, and the read takes the board as it is.
+  if (rank >= 0 && page.rows[static_cast<size_t>(rank + 1 - first)].playerId != playerId)
+    return std::nullopt;
+  FillRows(c, page.rows, now);
+  return page;
 }
 
 // The rows are not fetched inside a script: handing 99 rows through the script's interpreter
@@ -490,6 +578,10 @@ BoardPage RedisStorage::ReadAround(Board board, const std::string& playerId, con
     const int64_t rank = Int(place->element[1]).value_or(-1);
     const std::string member = Str(place->element[2]);
     const int64_t first = rank >= 0 ? WindowStart(rank + 1, total) : 1;
+    if (attempt == 0) {
+      if (auto page = ReadFromRuns(*c, boardKey, total, rank, first, playerId, now))
+        return std::move(*page);
+    }
     c->Append({"MULTI"});
     c->Append({"ZCARD", boardKey});
     c->Append({"HGET", memberKey, playerId});
