@@ -24,6 +24,7 @@
 #include "engine/render_device.h"
 #include "engine/ui_system.h"
 #include "engine/window.h"
+#include "foundation/pad_controls.h"
 
 namespace app {
 
@@ -49,6 +50,11 @@ int GameApp::Run() {
   if (stats_.open() && !stats_.Close(engine_.get(), autoplay_ ? &bot_ : nullptr) && status == 0) {
     std::fprintf(stderr, "soulstreet: cannot write the statistics %s\n",
                  options_.statsFile.c_str());
+    status = 1;
+  }
+  if (journal_.open() && !journal_.ok() && status == 0) {
+    std::fprintf(stderr, "soulstreet: cannot write the save journal %s\n",
+                 options_.saveJournalFile.c_str());
     status = 1;
   }
   if (!WriteDump() && status == 0) status = 1;
@@ -135,6 +141,14 @@ int GameApp::Setup() {
   if (!options_.logFile.empty() && !engine_->log().OpenFile(options_.logFile)) return 1;
   engine_->ReplacePrefs(
       engine::PrefStore::OpenFile((fs::path(dataDir_) / "prefs.sqlite3").string(), engine_->log()));
+  if (!options_.saveJournalFile.empty()) {
+    std::string error;
+    if (!journal_.Open(options_.saveJournalFile, error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
+    engine_->prefs().SetJournal([this](std::string_view lines) { journal_.Append(lines); });
+  }
 
   // Links open in the desktop's browser from a window; headless they are only logged.
   engine::Services(*engine_).launchLinks = !options_.headless;
@@ -159,7 +173,9 @@ void GameApp::RecordPending(double now) {
   if (!recorder_.open()) return;
   const auto& screen = engine_->screen();
   for (const PendingInput& input : pending_) {
-    if (input.key)
+    if (input.key && input.pad)
+      recorder_.Pad(now, input.key);
+    else if (input.key)
       recorder_.Key(now, input.key);
     else
       recorder_.Tap(now, input.position, screen.width, screen.height);
@@ -181,6 +197,7 @@ void GameApp::ApplyScriptEvents(double now) {
     const ScriptEvent& ev = script_.events[nextEvent_++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Tap:
+        game::PadControls::NoteDevice(e, game::InputDevice::Touch);
         e.input().QueueTap({ev.x * e.screen().width, ev.y * e.screen().height});
         if (recorder_.open())
           recorder_.Tap(now, {ev.x * e.screen().width, ev.y * e.screen().height}, e.screen().width,
@@ -195,9 +212,14 @@ void GameApp::ApplyScriptEvents(double now) {
         break;
       case ScriptEvent::Kind::Key:
         if (recorder_.open()) recorder_.Key(now, ev.key.c_str());
+        game::PadControls::NoteDevice(e, game::InputDevice::Keys);
         e.PressKey(ev.key == "left"    ? engine::Key::Left
                    : ev.key == "right" ? engine::Key::Right
                                        : engine::Key::Escape);
+        break;
+      case ScriptEvent::Kind::Pad:
+        if (recorder_.open()) recorder_.Pad(now, ev.key.c_str());
+        game::PadControls::Command(e, ev.key);
         break;
       case ScriptEvent::Kind::Autoplay:
         autoplay_ = ev.on;
@@ -258,6 +280,10 @@ bool GameApp::OpenDisplay(bool offscreen) {
   wc.title = "Soul Street";
   wc.width = options_.width;
   wc.height = options_.height;
+  // Gamepads in a window only: their start-up costs a headless screenshot time for nothing.
+  wc.gamepads = !offscreen;
+  // A player's own controller mappings, beside the saves, when there are any.
+  wc.padMappingsFile = (fs::path(dataDir_) / "gamecontrollerdb.txt").string();
   engine::Log* log = &engine_->log();
   wc.log = [log](std::string_view line) { log->Write(line); };
   window_ = engine::OpenWindow(wc);
@@ -285,6 +311,7 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
     switch (ev.type) {
       case engine::PlatformEventType::Touch:
         if (ev.phase == engine::TouchPhase::Began) {
+          game::PadControls::NoteDevice(*engine_, game::InputDevice::Touch);
           in.QueueTouchDown(ev.touchId, ev.position);
           if (recorder_.open()) pending_.push_back({ev.position, nullptr});
         } else if (ev.phase == engine::TouchPhase::Moved)
@@ -294,6 +321,9 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         break;
       case engine::PlatformEventType::KeyDown:
         if (ev.repeat) break;
+        if (ev.key == engine::PlatformKey::Left || ev.key == engine::PlatformKey::Right ||
+            ev.key == engine::PlatformKey::Escape)
+          game::PadControls::NoteDevice(*engine_, game::InputDevice::Keys);
         if (ev.key == engine::PlatformKey::Left) PressKey(engine::Key::Left, "left");
         if (ev.key == engine::PlatformKey::Right) PressKey(engine::Key::Right, "right");
         if (ev.key == engine::PlatformKey::Escape) PressKey(engine::Key::Escape, "escape");
@@ -318,6 +348,19 @@ void GameApp::FeedPlatformEvents(const std::vector<engine::PlatformEvent>& event
         break;
       case engine::PlatformEventType::Hover:
         in.SetHover(ev.inside ? std::optional<engine::Vec2>(ev.position) : std::nullopt);
+        // A mouse moved on purpose takes over from the pad (the focus leaves); the odd event
+        // of a mouse at rest, as the window opens or the pointer enters, does not.
+        if (ev.inside && lastHover_ && (ev.position - *lastHover_).Length() > 12)
+          game::PadControls::NoteDevice(*engine_, game::InputDevice::Touch);
+        if (ev.inside) lastHover_ = ev.position;
+        break;
+      case engine::PlatformEventType::PadAdded:
+      case engine::PlatformEventType::PadRemoved:
+      case engine::PlatformEventType::PadButton:
+      case engine::PlatformEventType::PadAxis:
+        if (const char* command = game::PadControls::Handle(*engine_, ev);
+            command && recorder_.open())
+          pending_.push_back({{}, command, true});
         break;
     }
   }

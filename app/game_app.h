@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/fps_overlay.h"
 #include "app/options.h"
 #include "app/recorder.h"
+#include "app/save_journal.h"
 #include "app/script.h"
 #include "app/session_stats.h"
 #include "engine/input.h"
@@ -60,11 +62,13 @@ class GameApp {
   bool shotTaken_ = false;
   autoplay::Bot bot_;
   Recorder recorder_;
+  SaveJournal journal_;  // outlives the engine, whose store writes to it
   SessionStats stats_;
-  // Inputs the next frame takes: a tap (key null) or the named key.
+  // Inputs the next frame takes: a tap (key null), the named key or the named pad command.
   struct PendingInput {
     engine::Vec2 position;
     const char* key = nullptr;
+    bool pad = false;
   };
   std::vector<PendingInput> pending_;
   std::unique_ptr<engine::Engine> engine_;
@@ -72,6 +76,7 @@ class GameApp {
   std::unique_ptr<engine::RenderDevice> device_;
   std::string dataDir_;
   FpsOverlay overlay_;
+  std::optional<engine::Vec2> lastHover_;  // where the mouse last rested over the window
   std::chrono::steady_clock::time_point launch_;
 };
 

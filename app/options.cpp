@@ -27,7 +27,8 @@ std::string UsageText() {
   return "usage: soulstreet [--headless] [--seconds S | --frames N] [--fps F] [--seed N]\n"
          "                  [--data-dir DIR] [--language NAME] [--script FILE] [--autoplay]\n"
          "                  [--screenshot FILE.png [--at SECONDS]] [--log FILE] [--dump FILE]\n"
-         "                  [--record FILE] [--stats FILE [--stats-every SECONDS]]\n"
+         "                  [--record FILE] [--save-journal FILE]\n"
+         "                  [--stats FILE [--stats-every SECONDS]]\n"
          "                  [--width W --height H] [--fps-overlay] [--help] [--version]\n";
 }
 
@@ -114,6 +115,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value(o.dumpFile);
     } else if (a == "--record") {
       value(o.recordFile);
+    } else if (a == "--save-journal") {
+      value(o.saveJournalFile);
     } else if (a == "--stats") {
       value(o.statsFile);
     } else {

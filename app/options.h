@@ -23,9 +23,10 @@ struct Options {
   double screenshotAt = 0;
   std::string logFile;
   std::string dumpFile;
-  std::string recordFile;  // every input of the game, in the script format
-  std::string statsFile;   // a line of memory, open files and store size now and then
-  double statsEvery = 60;  // seconds of game time between those lines
+  std::string recordFile;       // every input of the game, in the script format
+  std::string saveJournalFile;  // every save as the store reports it, for crash tests
+  std::string statsFile;        // a line of memory, open files and store size now and then
+  double statsEvery = 60;       // seconds of game time between those lines
   int width = 0;
   int height = 0;
   bool help = false;

@@ -55,6 +55,10 @@ void Recorder::Key(double time, const char* name) {
   Line(time, std::string("key ") + name);
 }
 
+void Recorder::Pad(double time, const char* name) {
+  Line(time, std::string("pad ") + name);
+}
+
 void Recorder::Quit(double time) {
   Line(time, "quit");
 }

@@ -28,6 +28,7 @@ class Recorder {
   void Tap(double time, engine::Vec2 position, int width, int height);
   void Click(double time, const std::string& method, const std::string* argument);
   void Key(double time, const char* name);
+  void Pad(double time, const char* name);
   void Quit(double time);
   void Comment(const std::string& text);
   // Flushes and closes; false when some line could not be written.

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include "engine/json_document.h"
+#include "foundation/pad_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,8 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
     std::istringstream timeIn(first);
     if (!ReadNumber(timeIn, e.time) || e.time < 0) return fail("'" + first + "' is not a time");
     std::string verb;
-    if (!(in >> verb)) return fail("a verb (tap, click, key, autoplay, quit) must follow the time");
+    if (!(in >> verb))
+      return fail("a verb (tap, click, key, pad, autoplay, quit) must follow the time");
     if (verb == "tap") {
       double x, y;
       if (!ReadNumber(in, x) || !ReadNumber(in, y) || x < 0 || x > 1 || y < 0 || y > 1)
@@ -68,6 +70,10 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
       e.kind = ScriptEvent::Kind::Key;
       if (!(in >> e.key) || (e.key != "left" && e.key != "right" && e.key != "escape"))
         return fail("key takes left, right or escape");
+    } else if (verb == "pad") {
+      e.kind = ScriptEvent::Kind::Pad;
+      if (!(in >> e.key) || !game::PadControls::IsCommand(e.key))
+        return fail("pad takes left, right, up, down, a, b or start");
     } else if (verb == "autoplay") {
       e.kind = ScriptEvent::Kind::Autoplay;
       std::string v;

@@ -4,6 +4,7 @@
 //   T tap X Y            a finger down at (X, Y), fractions 0..1 of the screen, origin lower left
 //   T click METHOD [ARG] press the first shown, interactable button bound to METHOD (and ARG)
 //   T key left|right|escape
+//   T pad left|right|up|down|a|b|start   a gamepad's button, pressed and let go
 //   T autoplay on|off
 //   T quit
 
@@ -14,14 +15,14 @@
 namespace app {
 
 struct ScriptEvent {
-  enum class Kind { Tap, Click, Key, Autoplay, Quit };
+  enum class Kind { Tap, Click, Key, Pad, Autoplay, Quit };
   double time = 0;
   Kind kind = Kind::Quit;
   float x = 0, y = 0;    // tap
   std::string method;    // click
   std::string argument;  // click, optional
   bool hasArgument = false;
-  std::string key;  // key: left, right, escape
+  std::string key;  // key: left, right, escape; pad: its command
   bool on = false;  // autoplay
 };
 

@@ -12,6 +12,7 @@
 #include "foundation/input_gate.h"
 #include "foundation/input_manager.h"
 #include "foundation/observer_center.h"
+#include "foundation/pad_controls.h"
 #include "foundation/service_seams.h"
 #include "foundation/setup_manager.h"
 #include "foundation/tool_manager.h"
@@ -79,6 +80,8 @@ void SurvivalManager::OnStart() {
   // Only the stones in stock are offered.
   if (anyStone) {
     Open(buffBar);
+    // A pad picks its stone like a button of a menu.
+    PadControls::OfferChoices(engine(), buffBar.get());
     SetShown(buffs[0], StonesInStock(progressStoneIndex) > 0);
     SetShown(buffs[1], StonesInStock(scoreStoneIndex) > 0);
     SetShown(buffs[2], StonesInStock(soulStoneIndex) > 0);
@@ -132,6 +135,7 @@ void SurvivalManager::HideSoulStone() {
 
 void SurvivalManager::CloseBuffBar() {
   Invoke("InputOn", 0.05);
+  PadControls::OfferChoices(engine(), nullptr);
   if (CharacterController* hero = CharacterController::player()) {
     const float now = static_cast<float>(engine().time());
     hero->slowTimeProcTime = now + hero->slowTimeCooldown;
@@ -166,7 +170,7 @@ void SurvivalManager::OnEnemyKilledReceived(EnemyKillInfo enemyKillInfo) {
 
 void SurvivalManager::OnUpdate() {
   engine::Engine& e = engine();
-  // The pause corner (and the keyboard's pause key).
+  // The pause corner (and the keyboard's and the gamepad's pause keys).
   const engine::Input& in = e.input();
   // The corner is part of the fight: with another dialog over it a press there belongs to that
   // dialog, and so does Escape.
@@ -179,7 +183,7 @@ void SurvivalManager::OnUpdate() {
           p.y > static_cast<float>(e.screen().height) / 1.3f)
         OpenPauseMenu();
     }
-    if (in.KeyDown(engine::Key::Escape)) {
+    if (in.KeyDown(engine::Key::Escape) || in.KeyDown(engine::Key::Pause)) {
       if (pause->isOpen)
         pause->Close();
       else if (!held)

@@ -319,7 +319,9 @@ class SetupManager : public engine::Component {
   static void CycleScreenShake();
   static void ToggleReducedFlashes();
   static void CycleUiScale();
-  // Hands the saved interface size to the engine's interface; screens call it when they are
+  // The interface size drawn: the saved one, at most the largest the popup offers.
+  static int DrawnUiScale();
+  // Hands the drawn interface size to the engine's interface; screens call it when they are
   // built, the size cycle when it changes.
   static void ApplyUiScale(engine::Engine& engine);
   static void ToggleFullscreen();

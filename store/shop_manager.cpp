@@ -182,7 +182,7 @@ engine::PurchaseProcessingResult ShopManager::ProcessPurchase(const engine::Purc
   const std::string recordKey = std::string(kPendingPrefix) + args.transactionId;
   engine::PrefStore& prefs = engine().prefs();
   // Recorded before anything is granted: a game killed from here on finishes it next launch.
-  prefs.SetString(recordKey, id);
+  const bool recorded = prefs.SetString(recordKey, id);
   SetLoader(false);
   if (!Configured(id)) {
     engine().log().Write("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
@@ -190,19 +190,35 @@ engine::PurchaseProcessingResult ShopManager::ProcessPurchase(const engine::Purc
     return engine::PurchaseProcessingResult::Pending;
   }
   engine::Analytics(engine()).CustomEvent("purchaseVerified_" + id);
-  Credit(id, recordKey);
+  const bool credited = Credit(id, recordKey);
   if (PopUp* p = popup.get()) p->Close();
+  if (!recorded && !credited && prefs.persistent()) {
+    // Neither the record nor the jades reached the file, so completing the purchase would lose
+    // it at exit; left pending, the platform delivers it again at the next launch.
+    engine().log().Write(
+        "ProcessPurchase: '" + id +
+        "' could not be saved; it stays pending and is credited at a later launch");
+    return engine::PurchaseProcessingResult::Pending;
+  }
   return engine::PurchaseProcessingResult::Complete;
 }
 
-void ShopManager::Credit(const std::string& productId, const std::string& recordKey) {
+bool ShopManager::Credit(const std::string& productId, const std::string& recordKey) {
   const SetupManager::Iaps* r = Configured(productId);
-  if (!r) return;
+  if (!r) return false;
   engine::PrefStore& prefs = engine().prefs();
-  prefs.Atomically([&] {
-    EconomyManager::GetInstance()->GainJade(r->jadeAmount);
+  EconomyManager* economy = EconomyManager::GetInstance();
+  const int jadesBefore = economy->jades;
+  const bool credited = prefs.Atomically([&] {
+    economy->GainJade(r->jadeAmount);
     prefs.DeleteKey(recordKey);
   });
+  // Kept for the session, the jades would reach the file with the next save of them while the
+  // record stayed there too, and the purchase would be credited again at the next launch: the
+  // record (or the platform) finishes it later instead.
+  // A store that saves nothing this session (it said so once) plays on from memory instead.
+  if (!credited && prefs.persistent()) economy->jades = jadesBefore;
+  return credited;
 }
 
 void ShopManager::FinishRecordedPurchases() {

@@ -70,8 +70,9 @@ class ShopManager : public engine::Component, public engine::PurchaseListener {
   bool CallMethod(std::string_view name, const std::any& arg) override;
 
  private:
-  // Credits a recorded purchase of a known product and removes its record, in one commit.
-  void Credit(const std::string& productId, const std::string& recordKey);
+  // Credits a recorded purchase of a known product and removes its record, in one commit;
+  // answers whether that commit reached the file.
+  bool Credit(const std::string& productId, const std::string& recordKey);
   void SetLoader(bool shown);
   bool duplicate_ = false;
 };

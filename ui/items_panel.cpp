@@ -611,14 +611,20 @@ void ItemsPanel::BuyWithSoul() {
   const Item* item = CurrentItem();
   // Only an item not owned yet, sold for souls, at a price that exists.
   if (!item || Owned(*item) || item->jadePrice != 0) return;
-  if (SetupManager::TryPaySouls(GetSoulPrice())) BuyItem();
+  // The price and the item in one commit: a game killed or a disk failing in between neither
+  // takes the souls without the item nor gives the item for nothing.
+  engine().prefs().Atomically([&] {
+    if (SetupManager::TryPaySouls(GetSoulPrice())) BuyItem();
+  });
 }
 
 void ItemsPanel::BuyWithJade() {
   const Item* item = CurrentItem();
   const int price = GetJadePrice();
   if (!item || Owned(*item) || price <= 0) return;
-  if (EconomyManager::GetInstance()->TryBuyWithJade(price)) BuyItem();
+  engine().prefs().Atomically([&] {
+    if (EconomyManager::GetInstance()->TryBuyWithJade(price)) BuyItem();
+  });
 }
 
 void ItemsPanel::BuyItem() {
@@ -668,17 +674,23 @@ void ItemsPanel::UpgradeItem(bool withSoul) {
   Item* item = CurrentItem();
   // Only an owned item with a level to gain; nothing is taken for an upgrade that cannot happen.
   if (!item || !Owned(*item) || item->level >= item->maxLevel) return;
-  if (withSoul) {
-    const int price = GetUpgradePrice();
-    if (price <= 0 || !SetupManager::TryPaySouls(price)) return;
-  } else {
-    SetupManager::PackItem* stone = UpgradeStoneOf(*item);
-    const int stones = GetUpgradePrice(*item);
-    if (!stone || stone->amount < stones) return;
-    stone->Use(stones);
-  }
-  item->Upgrade();
-  item->Equip();
+  // The price and the level in one commit, as for a purchase.
+  bool paid = false;
+  engine().prefs().Atomically([&] {
+    if (withSoul) {
+      const int price = GetUpgradePrice();
+      if (price <= 0 || !SetupManager::TryPaySouls(price)) return;
+    } else {
+      SetupManager::PackItem* stone = UpgradeStoneOf(*item);
+      const int stones = GetUpgradePrice(*item);
+      if (!stone || stone->amount < stones) return;
+      stone->Use(stones);
+    }
+    paid = true;
+    item->Upgrade();
+    item->Equip();
+  });
+  if (!paid) return;
   UpdateItem();
   UpdateUpgradeButtons(1);
   UpdateTierButtons();
@@ -710,10 +722,13 @@ void ItemsPanel::TierUpgrade() {
   SetupManager::PackItem* stone = TierStone();
   Item* item = CurrentItem();
   if (!stone || !item || stone->amount <= 0) return;
-  // The stone is spent even when nothing is left to open; the view then returns to tier 1.
-  stone->Use(1);
-  currentTier = item->GetLockedTier();
-  item->UnlockTier();
+  // The stone is spent even when nothing is left to open; the view then returns to tier 1. The
+  // stone and the tier it opens go in one commit.
+  engine().prefs().Atomically([&] {
+    stone->Use(1);
+    currentTier = item->GetLockedTier();
+    item->UnlockTier();
+  });
   UpdateTierButtons();
   ChangeTier(currentTier);
 }

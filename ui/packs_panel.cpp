@@ -184,7 +184,11 @@ void PacksPanel::OpenPack(int index) {
     return;
   }
   selectedPack = index;
-  if (pack->Open()) PackOpened();
+  // The pack and what it holds in one commit: a game killed or a disk failing while it opens
+  // neither loses the pack's contents nor keeps the pack.
+  engine().prefs().Atomically([&] {
+    if (pack->Open()) PackOpened();
+  });
 }
 
 void PacksPanel::BuyPack(int index) {
@@ -209,10 +213,12 @@ void PacksPanel::BuyPack(int index) {
 void PacksPanel::PackBought() {
   if (!ForSale(selectedPack)) return;
   SetupManager::Pack& pack = *PackAt(selectedPack);
-  if (EconomyManager::GetInstance()->TryBuyWithJade(pack.price))
-    pack.Gain(1);
-  else
-    ShopManager::OpenStore();
+  bool bought = false;
+  engine().prefs().Atomically([&] {
+    bought = EconomyManager::GetInstance()->TryBuyWithJade(pack.price);
+    if (bought) pack.Gain(1);
+  });
+  if (!bought) ShopManager::OpenStore();
 }
 
 void PacksPanel::PackOpened() {

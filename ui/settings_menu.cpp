@@ -126,7 +126,8 @@ void SettingsMenu::updateComfort() {
   }
   SetLabel(reducedFlashes, "reducedFlashes", s.reducedFlashes);
   if (engine::Text* text = uiScale.get())
-    text->text = Translator::TranslateText("uiScale") + " " + std::to_string(s.uiScale) + "%";
+    text->text = Translator::TranslateText("uiScale") + " " +
+                 std::to_string(SetupManager::DrawnUiScale()) + "%";
   SetLabel(fullscreen, "fullscreen", s.fullscreen);
 }
 

@@ -11,6 +11,7 @@
 #include "combat/npc_manager.h"
 #include "combat/score_texts.h"
 #include "combat/survival_manager.h"
+#include "combat/tutorial_prompt.h"
 #include "content/audio/audio_setup.h"
 #include "content/figures/enemy_templates.h"
 #include "content/figures/fighter_figure.h"
@@ -256,12 +257,18 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
   auto& glow = UiPicture(root, "Glow", UiPlace::Centre({420, 420}), "Graphics/UI/Glow");
   glow.color = Color{1, 0.7f, 0.3f, 0.5f};
   glow.raycastTarget = false;
-  UiPicture(root, "Hand", UiPlace::Centre({256, 256}),
-            right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft")
-      .raycastTarget = false;
-  auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {620, 70}, {0.5f, 1}},
+  const std::string tap = right ? "Graphics/UI/TapHintRight" : "Graphics/UI/TapHintLeft";
+  auto& hand = UiPicture(root, "Hand", UiPlace::Centre({256, 256}), tap);
+  hand.raycastTarget = false;
+  auto& label = UiLabel(root, "Caption", {{0.5f, 0}, {0, -40}, {760, 70}, {0.5f, 1}},
                         std::move(caption), UiTextLook::Heading);
   label.raycastTarget = false;
+  auto& prompt = root.AddComponent<TutorialPrompt>();
+  prompt.caption = &label;
+  prompt.picture = &hand;
+  prompt.tapPicture = tap;
+  prompt.pressPicture = right ? "Graphics/UI/ArrowRight" : "Graphics/UI/ArrowLeft";
+  prompt.side = right ? 1 : -1;
   root.SetActive(false);
   return root;
 }
@@ -335,7 +342,7 @@ GameObject& BottomPanel(GameObject& frame, std::string name, const char* icon, s
                         std::string buttonLabel, GameObject& target, std::string method) {
   auto& panel = UiFill(frame, std::move(name), {{0.5f, 0}, {0, 36}, {1020, 230}, {0.5f, 0}},
                        Color{0.05f, 0.06f, 0.14f, 0.85f}, 28);
-  UiPlaceWhenLarger(panel.gameObject(), {{0.5f, 0}, {0, 30}, {920, 230}, {0.5f, 0}});
+  UiPlaceWhenScaled(panel.gameObject(), {{0.5f, 0}, {0, 30}, {920, 230}, {0.5f, 0}});
   panel.outlineWidth = 3;
   panel.outlineColor = UiPalette::panelLight;
   GameObject& o = panel.gameObject();
@@ -347,7 +354,7 @@ GameObject& BottomPanel(GameObject& frame, std::string name, const char* icon, s
   line.minSize = 24;
   line.autoSize = true;
   line.maxSize = 34;
-  UiPlaceWhenLarger(line.gameObject(), {{0, 0.5f}, {205, 0}, {330, 200}, {0, 0.5f}});
+  UiPlaceWhenScaled(line.gameObject(), {{0, 0.5f}, {205, 0}, {330, 200}, {0, 0.5f}});
   UiButton(o, "Button", {{1, 0.5f}, {-30, 0}, {340, 120}, {1, 0.5f}}, std::move(buttonLabel),
            target, std::move(method));
   return o;
@@ -372,7 +379,7 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
   if (auto* rt = frame.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({330, -10});
   // On a larger interface the popup is lower and its three buttons share a row, so that it grows
   // and still leaves the figure on the left in the light.
-  UiPlaceWhenLarger(frame, UiPlace::Centre({980, 790}, {250, 0}));
+  UiPlaceWhenScaled(frame, UiPlace::Centre({980, 790}, {250, 0}));
   BuildShowcase(canvas.engine(), camera, popup);
 
   struct Row {
@@ -388,14 +395,14 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
     // Captions end left of the middle, figures start right of it (after the soul icon).
     auto& caption = UiLabel(frame, std::string(row.name) + "Caption",
                             {{0.5f, 0}, {-210, row.y}, {380, 76}}, row.caption, UiTextLook::Body);
-    UiPlaceWhenLarger(caption.gameObject(),
+    UiPlaceWhenScaled(caption.gameObject(),
                       {{0.5f, 0}, {-210, row.y - kLargerRowsDown}, {380, 76}});
     caption.hAlign = engine::HAlign::Right;
     const bool souls = std::string_view(row.name) == "SoulsGained";
     const float figureX = souls ? 300.0f : 230.0f;
     auto& figure =
         UiLabel(frame, row.name, {{0.5f, 0}, {figureX, row.y}, {400, 84}}, "0", UiTextLook::Number);
-    UiPlaceWhenLarger(figure.gameObject(),
+    UiPlaceWhenScaled(figure.gameObject(),
                       {{0.5f, 0}, {figureX, row.y - kLargerRowsDown}, {400, 84}});
     figure.fontSize = 66;
     figure.hAlign = engine::HAlign::Left;
@@ -409,7 +416,7 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
       auto& icon =
           UiPicture(frame, "SoulIcon", {{0.5f, 0}, {66, row.y}, {68, 68}}, "Graphics/Menu/Soul");
       icon.preserveAspect = true;
-      UiPlaceWhenLarger(icon.gameObject(), {{0.5f, 0}, {66, row.y - kLargerRowsDown}, {68, 68}});
+      UiPlaceWhenScaled(icon.gameObject(), {{0.5f, 0}, {66, row.y - kLargerRowsDown}, {68, 68}});
     }
   }
   struct Action {
@@ -436,7 +443,7 @@ void BuildGameOver(GameObject& canvas, SurvivalManager& run, GameObject& target,
        {{0.5f, 0}, {312, 344}, {300, 106}}},
   };
   for (const Action& a : actions)
-    UiPlaceWhenLarger(UiButton(frame, a.name, a.place, a.label, target, a.method).gameObject(),
+    UiPlaceWhenScaled(UiButton(frame, a.name, a.place, a.label, target, a.method).gameObject(),
                       a.larger);
 
   popup.reviewPanel = BottomPanel(frame, "ReviewPanel", "Graphics/UI/ReviewStar", T("rateUsText"),

@@ -100,10 +100,10 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   // The categories and the item's panel, as one card on the right; on a larger interface it
   // keeps to the lower right corner, below the header, as large as fits there.
   auto& body = UiRect(content, "Body", UiPlace::Fill());
-  body.GetComponent<engine::RectTransform>()->whenLarger =
+  body.GetComponent<engine::RectTransform>()->whenScaled =
       engine::RectTransform::Placement{{0, 0}, {1, 1}, {0.5f, 0}, {0, -kUiHeaderHeight}};
   auto& shop = UiRect(body, "Card", {{0, 0}, {800, 110}, {1080, 833}, {0, 0}});
-  UiPlaceWhenLarger(shop, {{1, 0}, {-8, 8}, {1080, 833}, {1, 0}});
+  UiPlaceWhenScaled(shop, {{1, 0}, {-8, 8}, {1080, 833}, {1, 0}});
   UiKeepInside(shop, 8);
   auto& categories = UiRect(shop, "Categories", {{0, 0}, {540, 758}, {1000, 150}, {0.5f, 0.5f}});
   panel.categoryButtonParent = categories.ref();
@@ -270,10 +270,10 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
   // The way to the store and the packs, under the showcase.
   auto& storeButton = UiButton(content, "StoreButton", UiPlace::At({0, 0}, {230, 90}, {360, 116}),
                                T("store"), director, "ShopClicked");
-  UiPlaceWhenLarger(storeButton.gameObject(), {{0, 0}, {20, 16}, {280, 116}, {0, 0}});
+  UiPlaceWhenScaled(storeButton.gameObject(), {{0, 0}, {20, 16}, {280, 116}, {0, 0}});
   auto& packsButton = UiButton(content, "PacksButton", UiPlace::At({0, 0}, {620, 90}, {360, 116}),
                                T("packs"), director, "PacksClicked");
-  UiPlaceWhenLarger(packsButton.gameObject(), {{0, 0}, {316, 16}, {280, 116}, {0, 0}});
+  UiPlaceWhenScaled(packsButton.gameObject(), {{0, 0}, {316, 16}, {280, 116}, {0, 0}});
 
   // Buying with souls.
   UiPopupLook buyLook;

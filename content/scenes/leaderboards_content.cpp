@@ -222,10 +222,10 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
                            UiTextLook::Title, 96, engine::HAlign::Center);
   // On a larger interface the buttons take the whole top row; the title and the time left go
   // under them.
-  UiPlaceWhenLarger(panel.titleText->gameObject(), {{0.5f, 1}, {-250, -152}, {620, 84}, {0.5f, 1}});
+  UiPlaceWhenScaled(panel.titleText->gameObject(), {{0.5f, 1}, {-250, -152}, {620, 84}, {0.5f, 1}});
   engine::Text& timeLeft = UiLabel(top, "TimeLeft", {{0.5f, 1}, {0, -140}, {760, 90}, {0.5f, 1}},
                                    "", UiTextLook::Caption);
-  UiPlaceWhenLarger(timeLeft.gameObject(), {{0.5f, 1}, {340, -152}, {520, 84}, {0.5f, 1}});
+  UiPlaceWhenScaled(timeLeft.gameObject(), {{0.5f, 1}, {340, -152}, {520, 84}, {0.5f, 1}});
   timeLeft.fontSize = 32;
   timeLeft.raycastTarget = false;
   panel.textTimeLeft = &timeLeft;

@@ -93,7 +93,7 @@ void BuildDuelPopups(GameObject& popups, GameObject& content) {
 
   auto& duelButton = UiButton(content, "DuelButton", {{0, 1}, {120, -840}, {460, 128}, {0, 1}},
                               T("duel"), name.gameObject(), "Open");
-  UiPlaceWhenLarger(duelButton.gameObject(), {{0, 1}, {60, -702}, {460, 128}, {0, 1}});
+  UiPlaceWhenScaled(duelButton.gameObject(), {{0, 1}, {60, -702}, {460, 128}, {0, 1}});
 }
 
 void BuildCorner(GameObject& content, SettingsMenu& settings, engine::Engine& e) {
@@ -122,11 +122,11 @@ void BuildMainMenuScene(engine::Engine& engine) {
   // The title and the buttons down the left side, as one column held to the screen's upper left
   // corner; on a larger interface the column closes up so that it keeps to the screen.
   auto& column = UiRect(content, "Column", {{0, 1}, {0, 0}, {1100, 1000}, {0, 1}});
-  UiPlaceWhenLarger(column, {{0, 1}, {0, 0}, {1100, 840}, {0, 1}});
+  UiPlaceWhenScaled(column, {{0, 1}, {0, 0}, {1100, 840}, {0, 1}});
   UiKeepInside(column);
   auto& title = UiLabel(column, "GameTitle", {{0, 1}, {120, -70}, {1000, 170}, {0, 1}},
                         "SOUL STREET", UiTextLook::Title);
-  UiPlaceWhenLarger(title.gameObject(), {{0, 1}, {60, -30}, {1000, 170}, {0, 1}});
+  UiPlaceWhenScaled(title.gameObject(), {{0, 1}, {60, -30}, {1000, 170}, {0, 1}});
   title.fontSize = 150;
   title.hAlign = engine::HAlign::Left;
   title.wrap = false;
@@ -170,7 +170,7 @@ void BuildMainMenuScene(engine::Engine& engine) {
     std::any argument;
     if (std::string_view(e.method) == "RankingsClicked") argument = false;
     engine::Button& b = UiButton(column, e.name, e.place, e.label, panelObject, e.method, argument);
-    UiPlaceWhenLarger(b.gameObject(), e.larger);
+    UiPlaceWhenScaled(b.gameObject(), e.larger);
     if (std::string_view(e.name) == "StoreButton") panel.storeButton = &b.gameObject();
   }
 

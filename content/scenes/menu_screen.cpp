@@ -66,7 +66,7 @@ MenuScreen BuildMenuScreen(engine::Engine& engine, const MenuScreenLook& look) {
     title.minSize = 48;
     // On a larger interface the wallet reaches towards the middle: the title keeps to the room
     // between the screen's own buttons on the left and the wallet.
-    UiPlaceWhenLarger(title.gameObject(), {{0, 1}, {500, -34}, {220, 112}, {0, 1}});
+    UiPlaceWhenScaled(title.gameObject(), {{0, 1}, {500, -34}, {220, 112}, {0, 1}});
   }
   return screen;
 }

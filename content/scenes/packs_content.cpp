@@ -96,11 +96,11 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   // The screen in three rows, each as wide as fits on a larger interface: the cards under the
   // header, what the last opening gave, the stones along the bottom.
   auto& body = UiRect(content, "Body", UiPlace::Fill());
-  body.GetComponent<engine::RectTransform>()->whenLarger =
+  body.GetComponent<engine::RectTransform>()->whenScaled =
       engine::RectTransform::Placement{{0, 0}, {1, 1}, {0.5f, 0}, {0, -kUiHeaderHeight}};
   const float cardsWidth = static_cast<float>(std::max(packs, 1)) * 445;
   auto& cards = UiRect(body, "Cards", {{0, 0}, {960, 585}, {cardsWidth, 520}, {0.5f, 0.5f}});
-  UiPlaceWhenLarger(cards, {{0.5f, 1}, {0, -4}, {cardsWidth, 520}, {0.5f, 1}});
+  UiPlaceWhenScaled(cards, {{0.5f, 1}, {0, -4}, {cardsWidth, 520}, {0.5f, 1}});
   UiKeepInside(cards, 8);
   for (int i = 0; i < packs; ++i) {
     const float x = cardsWidth / 2 + (static_cast<float>(i) - (packs - 1) / 2.0f) * 445;
@@ -146,7 +146,7 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
 
   // What the last opening gave, fading in over the row above the stones.
   auto& prizes = UiRect(body, "Prizes", {{0, 0}, {960, 232}, {1900, 170}, {0.5f, 0.5f}});
-  UiPlaceWhenLarger(prizes, {{0.5f, 0}, {0, 160}, {1900, 170}, {0.5f, 0}});
+  UiPlaceWhenScaled(prizes, {{0.5f, 0}, {0, 160}, {1900, 170}, {0.5f, 0}});
   UiKeepInside(prizes, 8);
   auto& prizeGroup = prizes.AddComponent<engine::CanvasGroup>();
   prizeGroup.blocksRaycasts = true;
@@ -183,7 +183,7 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
   // The stones the player holds, along the bottom.
   const float stonesWidth = 300.0f + static_cast<float>(std::max(kinds, 1)) * 140;
   auto& stones = UiRect(body, "Stones", {{0, 0}, {30, 10}, {stonesWidth, 140}, {0, 0}});
-  UiPlaceWhenLarger(stones, {{0.5f, 0}, {0, 8}, {stonesWidth, 140}, {0.5f, 0}});
+  UiPlaceWhenScaled(stones, {{0.5f, 0}, {0, 8}, {stonesWidth, 140}, {0.5f, 0}});
   UiKeepInside(stones, 8);
   UiLabel(stones, "StonesTitle", {{0, 0}, {10, 90}, {260, 60}, {0, 0.5f}}, T("yourStones"),
           UiTextLook::Caption)

@@ -28,7 +28,7 @@ SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObje
   frame.FindChild("Description")->SetActive(false);
   // On a larger interface the popup is wider and lower, three buttons to a row, so that it grows
   // with the rest and still fits the screen.
-  UiPlaceWhenLarger(frame, UiPlace::Centre({1440, 790}));
+  UiPlaceWhenScaled(frame, UiPlace::Centre({1440, 790}));
   struct Toggle {
     const char* name;
     const char* method;
@@ -50,24 +50,24 @@ SettingsMenu& BuildSettingsPopup(GameObject& parent, std::string title, GameObje
       {"Fullscreen", "toggleFullscreen", &SettingsMenu::fullscreen, {260, 424}, {230, 316}}};
   for (const Toggle& t : toggles) {
     engine::Button& b = UiButton(frame, t.name, {{0.5f, 0}, t.at, {480, 104}}, "", root, t.method);
-    UiPlaceWhenLarger(b.gameObject(), {{0.5f, 0}, t.larger, {440, 104}});
+    UiPlaceWhenScaled(b.gameObject(), {{0.5f, 0}, t.larger, {440, 104}});
     menu.*(t.label) = &LabelOf(b);
   }
   engine::Button& resume = UiButton(frame, "Resume", {{0.5f, 0}, {0, 270}, {560, 128}},
                                     Translator::TranslateText("resume"), root, "Close");
   const float restoreX = leaveTarget ? 260.0f : 0.0f;
-  UiPlaceWhenLarger(resume.gameObject(),
+  UiPlaceWhenScaled(resume.gameObject(),
                     {{0.5f, 0}, {leaveTarget ? 0.0f : -230.0f, 150}, {440, 116}});
   if (leaveTarget) {
     engine::Button& leave =
         UiButton(frame, "Leave", {{0.5f, 0}, {-260, 110}, {480, 112}},
                  Translator::TranslateText("mainMenu"), *leaveTarget, "BackToMainMenu");
-    UiPlaceWhenLarger(leave.gameObject(), {{0.5f, 0}, {-460, 150}, {440, 112}});
+    UiPlaceWhenScaled(leave.gameObject(), {{0.5f, 0}, {-460, 150}, {440, 112}});
   }
   engine::Button& restore =
       UiButton(frame, "RestorePurchases", {{0.5f, 0}, {restoreX, 110}, {480, 112}},
                Translator::TranslateText("restorePurchases"), root, "RestorePurchases");
-  UiPlaceWhenLarger(restore.gameObject(),
+  UiPlaceWhenScaled(restore.gameObject(),
                     {{0.5f, 0}, {leaveTarget ? 460.0f : 230.0f, 150}, {440, 112}});
   return menu;
 }

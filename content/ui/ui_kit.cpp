@@ -119,7 +119,7 @@ GameObject& UiRect(GameObject& parent, std::string name, const UiPlace& place) {
   return o;
 }
 
-void UiPlaceWhenLarger(GameObject& object, const UiPlace& place) {
+void UiPlaceWhenScaled(GameObject& object, const UiPlace& place) {
   auto* rt = object.GetComponent<engine::RectTransform>();
   if (!rt) rt = &object.AddComponent<engine::RectTransform>();
   engine::RectTransform::Placement p;
@@ -133,7 +133,7 @@ void UiPlaceWhenLarger(GameObject& object, const UiPlace& place) {
     p.size = place.size;
     p.position = place.position;
   }
-  rt->whenLarger = p;
+  rt->whenScaled = p;
 }
 
 void UiKeepInside(GameObject& object, float margin) {

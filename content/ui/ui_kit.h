@@ -64,10 +64,10 @@ enum class UiTextLook {
 engine::GameObject& UiCanvas(engine::Engine& engine, std::string name, int sortingOrder = 0);
 // A plain placed object (a group to lay others out in).
 engine::GameObject& UiRect(engine::GameObject& parent, std::string name, const UiPlace& place);
-// Where `object` goes instead while the interface is drawn larger than designed.
-void UiPlaceWhenLarger(engine::GameObject& object, const UiPlace& place);
-// Keeps `object` inside its parent, `margin` in from the edges: at a larger interface a group
-// that would leave the screen is drawn as large as fits (at the designed size it is untouched).
+// Where `object` goes instead while the interface is drawn at another size than designed.
+void UiPlaceWhenScaled(engine::GameObject& object, const UiPlace& place);
+// Keeps `object` inside its parent, `margin` in from the edges: at another interface size a
+// group that would leave the screen is drawn as large as fits (one inside is untouched).
 void UiKeepInside(engine::GameObject& object, float margin = 0);
 // A flat colour (or a rounded one with `cornerRadius`) filling `place`.
 engine::UiImage& UiFill(engine::GameObject& parent, std::string name, const UiPlace& place,

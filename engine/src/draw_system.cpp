@@ -327,7 +327,24 @@ DrawCounts DrawSystem::Draw(Engine& engine, RenderDevice& device) {
   // Interface: canvases in sorting order, each in hierarchy order.
   UiSystem::Layout(engine, reg.drawNodes);
   UiDrawContext context(engine, device);
+  // The focus ring goes over the focused button and what it holds, under whatever comes next.
+  const Button* focus = reg.focusShown ? reg.focus.get() : nullptr;
+  const UiNode* ringNode = nullptr;
+  auto drawRing = [&] {
+    if (!ringNode) return;
+    Color color = reg.focusRing;
+    color.a *= ringNode->alpha;
+    const float w = reg.focusRingWidth;
+    Rect r = UiDrawContext::Bounds(*ringNode);
+    r = {r.x - 2 * w, r.y - 2 * w, r.w + 4 * w, r.h + 4 * w};
+    static thread_local std::vector<Vec2> points;
+    RoundedOutline(r, 4 * w, w * 0.5f, points);
+    if (color.a > 0) device.DrawPolyline(points, {w, w, color, color, true});
+    ringNode = nullptr;
+  };
   for (const UiNode& node : reg.drawNodes) {
+    if (ringNode && node.depth <= ringNode->depth) drawRing();
+    if (focus && node.object == &focus->gameObject()) ringNode = &node;
     if (node.alpha <= 0) continue;
     const auto& components = node.object->components();
     for (const auto& c : components)
@@ -342,6 +359,7 @@ DrawCounts DrawSystem::Draw(Engine& engine, RenderDevice& device) {
       if (auto* f = dynamic_cast<TextInputField*>(c.get()); f && f->focused())
         DrawCaret(context, *f);
   }
+  drawRing();
   return counts;
 }
 

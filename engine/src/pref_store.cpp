@@ -350,6 +350,45 @@ bool PrefStore::Step(sqlite3_stmt* statement, const char* what, std::string_view
   return done;
 }
 
+std::string PrefStore::JournalChange(std::string_view key, const Value* value) {
+  auto escaped = [](std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+      if (c == '\\')
+        out += "\\\\";
+      else if (c == '\t')
+        out += "\\t";
+      else if (c == '\n')
+        out += "\\n";
+      else
+        out += c;
+    }
+    return out;
+  };
+  std::string change = escaped(key);
+  if (!value)
+    change += "\tdeleted";
+  else if (const auto* i = std::get_if<IntValue>(value))
+    change += "\tint\t" + std::to_string(i->v);
+  else if (const auto* b = std::get_if<BoolValue>(value))
+    change += std::string("\tbool\t") + (b->v ? "1" : "0");
+  else if (const auto* t = std::get_if<std::string>(value))
+    change += "\tstring\t" + escaped(*t);
+  return change;
+}
+
+void PrefStore::JournalBegin(const std::string& change) {
+  journal_("> " + change + "\n");
+}
+
+void PrefStore::JournalDone(const std::string& change) {
+  if (batchDepth_ > 0)
+    batchJournal_ += "= " + change + "\n";
+  else
+    journal_("= " + change + "\n");
+}
+
 bool PrefStore::Write(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end())
@@ -374,7 +413,12 @@ bool PrefStore::Write(std::string_view key, Value value) {
     sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
     sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
-  return Step(upsert_, "save", key);
+  if (!journal_) return Step(upsert_, "save", key);
+  const std::string change = JournalChange(key, &stored);
+  JournalBegin(change);
+  const bool saved = Step(upsert_, "save", key);
+  if (saved) JournalDone(change);
+  return saved;
 }
 
 bool PrefStore::DeleteKey(std::string_view key) {
@@ -382,7 +426,12 @@ bool PrefStore::DeleteKey(std::string_view key) {
   if (it != values_.end()) values_.erase(it);
   if (!delete_ || batchFailed_) return false;
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  return Step(delete_, "delete", key);
+  if (!journal_) return Step(delete_, "delete", key);
+  const std::string change = JournalChange(key, nullptr);
+  JournalBegin(change);
+  const bool deleted = Step(delete_, "delete", key);
+  if (deleted) JournalDone(change);
+  return deleted;
 }
 
 std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) const {
@@ -434,6 +483,8 @@ bool PrefStore::Atomically(const std::function<void()>& writes) {
   if (!committed && !sqlite3_get_autocommit(db_))
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   batchFailed_ = false;
+  if (committed && journal_ && !batchJournal_.empty()) journal_(batchJournal_);
+  batchJournal_.clear();
   return committed;
 }
 

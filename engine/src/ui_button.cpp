@@ -76,6 +76,7 @@ void Button::SetClickSoundHook(Engine& engine, std::function<void(Button&)> hook
 void Button::OnHidden() {
   pressed_ = false;
   hovered_ = false;
+  focused_ = false;
 }
 
 void Button::ApplyLook() {
@@ -83,7 +84,7 @@ void Button::ApplyLook() {
   if (!g) g = gameObject().GetComponent<Graphic>();
   if (!g) return;
   const bool live = IsInteractable();
-  const bool hover = live && hovered_ && !pressed_;
+  const bool hover = live && (hovered_ || focused_) && !pressed_;
   g->stateTint =
       !live ? disabledColor : (pressed_ ? pressedColor : (hover ? hoveredColor : normalColor));
   if (auto* image = dynamic_cast<UiImage*>(g)) {

@@ -33,6 +33,10 @@ struct UiRegistry {
   float interfaceScale = 1;
   Ref<Button> pressed;
   Ref<Button> hovered;
+  Ref<Button> focus;  // the focus of a pointer-less device, while shown
+  bool focusShown = false;
+  Color focusRing{1, 0.84f, 0.35f, 1};
+  float focusRingWidth = 6;
   std::vector<Ref<Button>> pendingClicks;  // queued by the driver's lookup
   Ref<TextInputField> focused;
   std::function<void(Button&)> clickSound;

@@ -42,7 +42,7 @@ void KeepInside(const Rect& rect, const Rect& parent, float margin, Vec2& origin
 }
 
 void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRect, Inherited in,
-           int depth, bool larger, std::vector<UiNode>& out) {
+           int depth, bool scaled, std::vector<UiNode>& out) {
   if (!object.activeInHierarchy() || object.pendingDestroy()) return;
   // A canvas inside another one is drawn (and hit) as a canvas of its own, in its own order.
   if (object.GetComponent<Canvas>()) return;
@@ -51,8 +51,8 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
   Vec2 origin = t.localPosition.xy();
   Vec2 scale{t.localScale.x, t.localScale.y};
   if (const auto* rt = object.GetComponent<RectTransform>()) {
-    if (larger && rt->whenLarger) {
-      const RectTransform::Placement& p = *rt->whenLarger;
+    if (scaled && rt->whenScaled) {
+      const RectTransform::Placement& p = *rt->whenScaled;
       rect = p.LocalRect({parentRect.w, parentRect.h});
       origin = p.AnchorReference(parentRect) + p.position;
     } else {
@@ -71,7 +71,7 @@ void Visit(GameObject& object, const Affine2& parentMatrix, const Rect& parentRe
   }
   out.push_back({&object, matrix, rect, in.alpha, in.blocks, in.interactable, depth});
   for (GameObject* child : object.children())
-    Visit(*child, matrix, rect, in, depth + 1, larger, out);
+    Visit(*child, matrix, rect, in, depth + 1, scaled, out);
 }
 
 // The nearest button or text field at or above `object`, within its canvas.
@@ -102,6 +102,47 @@ GameObject* HitTestNodes(const std::vector<UiNode>& nodes, Vec2 point) {
     if (CatchesPointer(*it)) return it->object;
   }
   return nullptr;
+}
+
+Vec2 CentreOf(const UiNode& node) {
+  return node.matrix.Apply(node.rect.Center());
+}
+
+// Whether the pointer, put down on the button's middle, would press it.
+bool Reachable(const std::vector<UiNode>& nodes, const UiNode& node, const Button& button) {
+  if (!node.blocksRaycasts || !button.IsInteractable()) return false;
+  return SelectableAbove<Button>(HitTestNodes(nodes, CentreOf(node))) == &button;
+}
+
+struct Candidate {
+  Button* button;
+  Vec2 centre;
+  float area;  // in design pixels
+};
+
+void ReachableIn(const std::vector<UiNode>& nodes, std::vector<Candidate>& out) {
+  out.clear();
+  for (const UiNode& n : nodes) {
+    auto* b = n.object->GetComponent<Button>();
+    if (b && b->enabled() && Reachable(nodes, n, *b))
+      out.push_back({b, CentreOf(n), std::fabs(n.matrix.Determinant()) * n.rect.w * n.rect.h});
+  }
+}
+
+// Where the focus starts: the biggest button (a screen's main action is its largest), the one
+// nearest the middle of the screen among buttons of the same size.
+Button* FirstFocus(const std::vector<Candidate>& candidates, Vec2 middle) {
+  const Candidate* best = nullptr;
+  auto distance = [middle](const Candidate& c) {
+    const Vec2 v = c.centre - middle;
+    return v.x * v.x + v.y * v.y;
+  };
+  for (const Candidate& c : candidates) {
+    if (!best || c.area > best->area * 1.01f ||
+        (c.area >= best->area * 0.99f && distance(c) < distance(*best)))
+      best = &c;
+  }
+  return best ? best->button : nullptr;
 }
 
 }  // namespace
@@ -138,7 +179,7 @@ void UiSystem::Layout(Engine& engine, std::vector<UiNode>& out) {
       in.interactable = group->interactable;
     }
     out.push_back({&root, top, room, in.alpha, in.blocks, in.interactable, 0});
-    for (GameObject* child : root.children()) Visit(*child, top, room, in, 1, scaled && s > 1, out);
+    for (GameObject* child : root.children()) Visit(*child, top, room, in, 1, scaled, out);
   }
 }
 
@@ -194,6 +235,8 @@ void UiSystem::ProcessPointer(Engine& engine) {
   if (Button* old = reg.hovered.get(); old && old != hover) old->hovered_ = false;
   reg.hovered = hover;
   if (hover) hover->hovered_ = true;
+
+  if (reg.focusShown) KeepFocus(engine, reg);
 
   const bool down = input.PointerDown(), up = input.PointerUp();
   if (!down && !up && !reg.pressed) return;
@@ -255,6 +298,104 @@ bool UiSystem::ClickByHandler(Engine& engine, std::string_view method,
   UiRegistry::Of(engine).pendingClicks.push_back(Ref<Button>(b));
   Install(engine);
   return true;
+}
+
+void UiSystem::SetFocus(UiRegistry& reg, Button* button) {
+  if (Button* old = reg.focus.get(); old && old != button) old->focused_ = false;
+  reg.focus = button;
+  if (button) button->focused_ = true;
+}
+
+void UiSystem::KeepFocus(Engine& engine, UiRegistry& reg) {
+  Layout(engine, reg.nodes);
+  if (Button* b = reg.focus.get()) {
+    for (const UiNode& n : reg.nodes)
+      if (n.object == &b->gameObject() && Reachable(reg.nodes, n, *b)) {
+        b->focused_ = true;  // a button shown again looks focused again
+        return;
+      }
+  }
+  std::vector<Candidate> candidates;
+  ReachableIn(reg.nodes, candidates);
+  const Vec2 middle{engine.screen().width * 0.5f, engine.screen().height * 0.5f};
+  SetFocus(reg, FirstFocus(candidates, middle));
+}
+
+void UiSystem::ShowFocus(Engine& engine, bool on) {
+  auto& reg = UiRegistry::Of(engine);
+  reg.focusShown = on;
+  if (!on) SetFocus(reg, nullptr);
+  Install(engine);
+}
+
+bool UiSystem::FocusShown(Engine& engine) {
+  return UiRegistry::Of(engine).focusShown;
+}
+
+Button* UiSystem::FocusedButton(Engine& engine) {
+  auto& reg = UiRegistry::Of(engine);
+  return reg.focusShown ? reg.focus.get() : nullptr;
+}
+
+std::vector<Button*> UiSystem::ReachableButtons(Engine& engine) {
+  auto& reg = UiRegistry::Of(engine);
+  Layout(engine, reg.nodes);
+  std::vector<Candidate> candidates;
+  ReachableIn(reg.nodes, candidates);
+  std::vector<Button*> out;
+  for (const Candidate& c : candidates) out.push_back(c.button);
+  return out;
+}
+
+bool UiSystem::MoveFocus(Engine& engine, Vec2 direction) {
+  auto& reg = UiRegistry::Of(engine);
+  const bool wasShown = reg.focusShown;
+  ShowFocus(engine, true);
+  KeepFocus(engine, reg);  // leaves reg.nodes laid out
+  Button* from = reg.focus.get();
+  // The first press only brings the focus out where it can be seen.
+  if (!from || !wasShown) return from != nullptr;
+  const float length = direction.Length();
+  if (length <= 0) return true;
+  const Vec2 dir = direction * (1 / length);
+  std::vector<Candidate> candidates;
+  ReachableIn(reg.nodes, candidates);
+  Vec2 origin;
+  for (const Candidate& c : candidates)
+    if (c.button == from) origin = c.centre;
+  // The nearest button that way, a step to the side counting double, so that a row is walked
+  // along before the focus jumps to the next one. Buttons within 45° of the way come first;
+  // only when there are none does anything on that side do.
+  Button* best = nullptr;
+  float bestScore = 0;
+  bool bestInCone = false;
+  for (const Candidate& c : candidates) {
+    if (c.button == from) continue;
+    const Vec2 d = c.centre - origin;
+    const float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 1) continue;
+    const float aside = std::fabs(d.x * dir.y - d.y * dir.x);
+    const bool inCone = aside <= along;
+    const float score = along + 2 * aside;
+    if (!best || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore))
+      best = c.button, bestScore = score, bestInCone = inCone;
+  }
+  if (best) SetFocus(reg, best);
+  return true;
+}
+
+bool UiSystem::PressFocused(Engine& engine) {
+  Button* b = FocusedButton(engine);
+  if (!b || !b->IsInteractable()) return false;
+  UiRegistry::Of(engine).pendingClicks.push_back(Ref<Button>(b));
+  Install(engine);
+  return true;
+}
+
+void UiSystem::SetFocusRing(Engine& engine, Color color, float width) {
+  auto& reg = UiRegistry::Of(engine);
+  reg.focusRing = color;
+  reg.focusRingWidth = width;
 }
 
 TextInputField* UiSystem::FocusedField(Engine& engine) {

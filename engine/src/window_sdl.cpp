@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "engine/window.h"
 
@@ -53,10 +56,74 @@ bool OnXWithoutWindowManager(SDL_Window* window) {
 #endif
 }
 
+std::optional<PadButton> PadButtonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PadAxis> PadAxisOf(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return PadAxis::RightTrigger;
+    default:
+      return std::nullopt;
+  }
+}
+
 class SdlWindow final : public Window {
  public:
-  SdlWindow(std::shared_ptr<SdlContext> context, bool fullscreen)
-      : Window(context->design), ctx_(std::move(context)), fullscreen_(fullscreen) {}
+  SdlWindow(std::shared_ptr<SdlContext> context, bool fullscreen, bool gamepads)
+      : Window(context->design),
+        ctx_(std::move(context)),
+        gamepads_(gamepads),
+        fullscreen_(fullscreen) {}
+  ~SdlWindow() override {
+    for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
 
   void PollEvents(std::vector<PlatformEvent>& out) override;
   Letterbox CurrentLetterbox() const override {
@@ -140,7 +207,19 @@ class SdlWindow final : public Window {
 
   void CoverDisplay(bool on);
 
+  struct Pad {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;
+    bool held[static_cast<int>(PadButton::Count)] = {};
+    float axes[static_cast<int>(PadAxis::Count)] = {};
+  };
+  Pad* FindPad(SDL_JoystickID id);
+  void OpenPad(int deviceIndex, std::vector<PlatformEvent>& out);
+  void ClosePad(SDL_JoystickID id, std::vector<PlatformEvent>& out);
+
   std::shared_ptr<SdlContext> ctx_;
+  bool gamepads_ = false;
+  std::vector<Pad> pads_;
   std::vector<ActiveTouch> touches_;
   bool fullscreen_ = false;
   bool coveringDisplay_ = false;
@@ -237,6 +316,42 @@ void SdlWindow::EndAll(std::vector<PlatformEvent>& out) {
     out.push_back(PlatformEvent::Touch(t.id, TouchPhase::Ended, t.position));
   }
   touches_.clear();
+}
+
+SdlWindow::Pad* SdlWindow::FindPad(SDL_JoystickID id) {
+  for (Pad& pad : pads_)
+    if (pad.id == id) return &pad;
+  return nullptr;
+}
+
+void SdlWindow::OpenPad(int deviceIndex, std::vector<PlatformEvent>& out) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  // The pads present at start are announced once more by SDL; one opening each is enough.
+  if (FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    Write(ctx_->log, std::string("A gamepad could not be opened: ") + SDL_GetError());
+    return;
+  }
+  Pad pad;
+  pad.controller = controller;
+  pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  const char* name = SDL_GameControllerName(controller);
+  pads_.push_back(pad);
+  out.push_back(PlatformEvent::Pad(PlatformEventType::PadAdded, pad.id, name ? name : "gamepad"));
+}
+
+void SdlWindow::ClosePad(SDL_JoystickID id, std::vector<PlatformEvent>& out) {
+  Pad* pad = FindPad(id);
+  if (!pad) return;
+  // What was held when the pad went is let go, so nothing stays pressed.
+  for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+    if (pad->held[b]) out.push_back(PlatformEvent::Button(id, static_cast<PadButton>(b), false));
+  for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a)
+    if (pad->axes[a] != 0) out.push_back(PlatformEvent::Axis(id, static_cast<PadAxis>(a), 0));
+  SDL_GameControllerClose(pad->controller);
+  std::erase_if(pads_, [id](const Pad& p) { return p.id == id; });
+  out.push_back(PlatformEvent::Pad(PlatformEventType::PadRemoved, id));
 }
 
 void SdlWindow::PollEvents(std::vector<PlatformEvent>& out) {
@@ -363,6 +478,33 @@ void SdlWindow::Handle(const SDL_Event& e, std::vector<PlatformEvent>& out) {
     case SDL_TEXTINPUT:
       if (textInput_) out.push_back(PlatformEvent::Text(e.text.text));
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (gamepads_) OpenPad(e.cdevice.which, out);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(e.cdevice.which, out);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Pad* pad = FindPad(e.cbutton.which);
+      const std::optional<PadButton> button = PadButtonOf(e.cbutton.button);
+      if (!pad || !button) break;
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      bool& held = pad->held[static_cast<int>(*button)];
+      if (held == down) break;
+      held = down;
+      out.push_back(PlatformEvent::Button(pad->id, *button, down));
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad* pad = FindPad(e.caxis.which);
+      const std::optional<PadAxis> axis = PadAxisOf(e.caxis.axis);
+      if (!pad || !axis) break;
+      const float value = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      pad->axes[static_cast<int>(*axis)] = value;
+      out.push_back(PlatformEvent::Axis(pad->id, *axis, value));
+      break;
+    }
     default:
       break;
   }
@@ -416,6 +558,25 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return nullptr;
   }
+  bool gamepads = false;
+  if (config.gamepads) {
+    // Offscreen no window ever has the focus, and a pad's input would all be dropped.
+    if (offscreen) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      Write(config.log, std::string("Gamepads are off: ") + SDL_GetError());
+    } else {
+      gamepads = true;
+      std::error_code ec;
+      if (!config.padMappingsFile.empty() &&
+          std::filesystem::is_regular_file(config.padMappingsFile, ec)) {
+        const int added = SDL_GameControllerAddMappingsFromFile(config.padMappingsFile.c_str());
+        Write(config.log, added < 0 ? "Gamepad mappings not read from " + config.padMappingsFile +
+                                          ": " + SDL_GetError()
+                                    : "Gamepad mappings read from " + config.padMappingsFile +
+                                          ": " + std::to_string(added));
+      }
+    }
+  }
   auto context = std::make_shared<SdlContext>();
   context->design = config.designSize;
   context->offscreen = offscreen;
@@ -434,12 +595,13 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowConfig& config) {
                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!context->window) {
     Write(config.log, std::string("Window could not be opened: ") + SDL_GetError());
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     return nullptr;  // the context's destructor stops the video subsystem again
   }
   if (!offscreen) SDL_SetWindowMinimumSize(context->window, 320, 180);
   // SDL starts with text input on; the game wants it only while a text field is edited.
   SDL_StopTextInput();
-  auto window = std::make_unique<SdlWindow>(std::move(context), false);
+  auto window = std::make_unique<SdlWindow>(std::move(context), false, gamepads);
   if (config.fullscreen) window->SetFullscreen(true);
   return window;
 }

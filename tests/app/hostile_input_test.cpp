@@ -666,6 +666,16 @@ TEST_F(HostileInput, ADumpThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+TEST_F(HostileInput, ASaveJournalThatCannotBeWrittenStopsTheStart) {
+  const fs::path target = dir_.path() / "missing" / "saves.journal";
+  GameRun r = RunGame({"--headless", "--frames", "5", "--data-dir", data().string(),
+                       "--save-journal", target.string()});
+  ExpectNoCrash(r);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(LinesWith(r.output, "cannot write the save journal " + target.string()), 1u)
+      << r.output;
+}
+
 // ---- long play ----
 
 TEST_F(HostileInput, MemoryStaysFlatOverManyRunsBackToBack) {

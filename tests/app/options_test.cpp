@@ -61,11 +61,12 @@ TEST(ScriptTest, ParsesEveryVerbAndSortsByTime) {
                        "3 click ChangeCategory 2\n"
                        "4 key escape\n"
                        "5 autoplay on\n"
+                       "6 pad start\n"
                        "\n"
                        "9 quit\n",
                        s, error))
       << error;
-  ASSERT_EQ(s.events.size(), 6u);
+  ASSERT_EQ(s.events.size(), 7u);
   EXPECT_EQ(s.events[0].kind, app::ScriptEvent::Kind::Tap);
   EXPECT_FLOAT_EQ(s.events[0].x, 0.75f);
   EXPECT_EQ(s.events[1].method, "SurvivalClicked");
@@ -73,6 +74,8 @@ TEST(ScriptTest, ParsesEveryVerbAndSortsByTime) {
   EXPECT_EQ(s.events[2].argument, "2");
   EXPECT_EQ(s.events[3].key, "escape");
   EXPECT_TRUE(s.events[4].on);
+  EXPECT_EQ(s.events[5].kind, app::ScriptEvent::Kind::Pad);
+  EXPECT_EQ(s.events[5].key, "start");
   EXPECT_TRUE(s.hasQuit());
 }
 
@@ -82,6 +85,7 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"soon tap 0.5 0.5", "line 1: 'soon' is not a time"},
       {"\n1 jump", "line 2: unknown verb 'jump'"},
       {"1 key up", "line 1: key takes left, right or escape"},
+      {"1 pad x", "line 1: pad takes left, right, up, down, a, b or start"},
       {"1 autoplay maybe", "line 1: autoplay takes on or off"},
       {"1 quit now", "line 1: unexpected 'now'"},
       {"1 click", "line 1: click takes a method name"},

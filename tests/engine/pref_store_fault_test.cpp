@@ -165,6 +165,46 @@ bool PlayWithFault(FaultVfs::Fault fault, int nth, FaultVfs& vfs) {
   return true;
 }
 
+// The journal tells a change before it goes to the file and again once it is committed, and
+// never reports done what a failure kept out of the file.
+TEST(PrefStoreJournal, ReportsEveryChangeBeforeAndOnlyCommittedOnesAfter) {
+  FaultVfs vfs("soulstreet-journal-faults");
+  testsupport::TempDir dir;
+  Log log;
+  log.SetEchoToStderr(false);
+  log.SetCapture(true);
+  auto store = PrefStore::OpenFile((dir.path() / "prefs.sqlite3").string(), log, vfs.name());
+  std::vector<std::string> told;
+  store->SetJournal([&](std::string_view lines) { told.emplace_back(lines); });
+  using Lines = std::vector<std::string>;
+
+  EXPECT_TRUE(store->SetInt("souls", 40));
+  EXPECT_TRUE(store->SetString("name\tx", "a\\b\nc"));
+  EXPECT_TRUE(store->DeleteKey("souls"));
+  EXPECT_EQ(told, (Lines{"> souls\tint\t40\n", "= souls\tint\t40\n",
+                         "> name\\tx\tstring\ta\\\\b\\nc\n", "= name\\tx\tstring\ta\\\\b\\nc\n",
+                         "> souls\tdeleted\n", "= souls\tdeleted\n"}));
+
+  told.clear();
+  EXPECT_TRUE(store->Atomically([&] {
+    store->SetInt("jades", 5);
+    store->SetBool("owned", true);
+  }));
+  EXPECT_EQ(told, (Lines{"> jades\tint\t5\n", "> owned\tbool\t1\n",
+                         "= jades\tint\t5\n= owned\tbool\t1\n"}));
+
+  told.clear();
+  vfs.Arm(FaultVfs::Fault::DiskFull, 1);
+  EXPECT_FALSE(store->SetInt("jades", 6));
+  vfs.Arm(FaultVfs::Fault::DiskFull, 1);
+  EXPECT_FALSE(store->Atomically([&] {
+    store->SetInt("jades", 7);
+    store->DeleteKey("owned");
+  }));
+  EXPECT_EQ(told, (Lines{"> jades\tint\t6\n", "> jades\tint\t7\n", "> owned\tdeleted\n"}));
+  vfs.Arm(FaultVfs::Fault::None, 0);
+}
+
 class PrefStoreFaultTest : public testing::TestWithParam<FaultVfs::Fault> {};
 
 TEST_P(PrefStoreFaultTest, EveryFailingOperationUntilTheGameSavesWhole) {

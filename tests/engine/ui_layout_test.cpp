@@ -134,7 +134,7 @@ TEST_F(UiLayoutTest, APlacementForALargerInterfaceAndAHoldToTheParent) {
   larger.size = {600, 300};
   larger.position = {-40, -40};
   auto& moved = Box(canvas, "moved", {100, 100}, {100, 100});
-  moved.GetComponent<RectTransform>()->whenLarger = larger;
+  moved.GetComponent<RectTransform>()->whenScaled = larger;
 
   // At the designed size a rectangle that lies inside is untouched, and the other placement is
   // not used.

@@ -17,13 +17,18 @@ namespace fuzz {
   std::abort();
 }
 
-// A file path in a folder of this process's own under the system's temporary folder; the folder
-// is removed when the process ends normally.
+// A file path in a folder of this process's own; the folder is removed when the process ends
+// normally.
 inline std::string ScratchFile(std::string_view name) {
   struct Folder {
     std::filesystem::path path;
     Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "soulstreet-fuzz-XXXXXX");
+      // Memory-backed when the system has such a folder: a target writes a file per input.
+      std::error_code ec;
+      const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+      std::string pattern = base / "soulstreet-fuzz-XXXXXX";
       if (!mkdtemp(pattern.data())) Fail("a scratch folder can be made", __FILE__, __LINE__);
       path = pattern;
     }
@@ -38,7 +43,7 @@ inline std::string ScratchFile(std::string_view name) {
 
 }  // namespace fuzz
 
-#define FUZZ_REQUIRE(condition)                                      \
-  do {                                                               \
+#define FUZZ_REQUIRE(condition)                                     \
+  do {                                                              \
     if (!(condition)) ::fuzz::Fail(#condition, __FILE__, __LINE__); \
   } while (0)

@@ -9,6 +9,7 @@
 
 #include "app/recorder.h"
 #include "app/script.h"
+#include "foundation/pad_controls.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -29,6 +30,8 @@ bool WellFormed(const ScriptEvent& e) {
                                  e.argument.find_first_of(" \t\r\n\v\f#") == std::string::npos));
     case ScriptEvent::Kind::Key:
       return e.key == "left" || e.key == "right" || e.key == "escape";
+    case ScriptEvent::Kind::Pad:
+      return game::PadControls::IsCommand(e.key);
     case ScriptEvent::Kind::Autoplay:
     case ScriptEvent::Kind::Quit:
       return true;
@@ -52,6 +55,9 @@ bool Record(const app::Script& script, const std::string& path) {
       case ScriptEvent::Kind::Key:
         recorder.Key(e.time, e.key.c_str());
         break;
+      case ScriptEvent::Kind::Pad:
+        recorder.Pad(e.time, e.key.c_str());
+        break;
       case ScriptEvent::Kind::Quit:
         recorder.Quit(e.time);
         break;
@@ -72,6 +78,7 @@ bool SameEvent(const ScriptEvent& a, const ScriptEvent& b) {
     case ScriptEvent::Kind::Click:
       return a.method == b.method && a.hasArgument == b.hasArgument && a.argument == b.argument;
     case ScriptEvent::Kind::Key:
+    case ScriptEvent::Kind::Pad:
       return a.key == b.key;
     case ScriptEvent::Kind::Autoplay:
       return a.on == b.on;

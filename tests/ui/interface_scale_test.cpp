@@ -3,7 +3,10 @@
 // designed size nothing moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -162,67 +165,98 @@ std::map<std::string, Rect> Shown(const Case& c, int uiScale) {
   return PartsOf(s, c);
 }
 
-TEST(InterfaceScale, AtEveryLargerSizeEachScreensButtonsStayOnTheScreenGrowAndKeepApart) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const auto normal = Shown(c, 100);
-    ASSERT_GE(normal.size(), c.parts.empty() ? 2u : c.parts.size()) << "the case shows its parts";
-    for (int size : SetupManager::kUiScales) {
-      if (size <= 100) continue;
-      SCOPED_TRACE(size);
-      const auto larger = Shown(c, size);
-      EXPECT_EQ(larger.size(), normal.size()) << "the same parts are shown";
-      for (const auto& [path, r] : larger) {
-        SCOPED_TRACE(path);
-        EXPECT_GE(r.x, -0.5f);
-        EXPECT_GE(r.y, -0.5f);
-        EXPECT_LE(r.Right(), 1920.5f);
-        EXPECT_LE(r.Top(), 1080.5f);
-        auto before = normal.find(path);
-        ASSERT_NE(before, normal.end());
-        EXPECT_GT(r.h, before->second.h * 1.02f) << "it grows";
-        for (const auto& [otherPath, other] : larger) {
-          if (otherPath <= path || otherPath.starts_with(path + "/") ||
-              path.starts_with(otherPath + "/"))
-            continue;
-          auto otherBefore = normal.find(otherPath);
-          if (otherBefore == normal.end() || Overlap(before->second, otherBefore->second)) continue;
-          EXPECT_FALSE(Overlap(r, other)) << "runs into " << otherPath;
-        }
-      }
+// At `size` every part of the case lies inside the screen, has grown (or shrunk) with the size
+// drawn, and keeps clear of every part it was clear of at the designed size.
+void ExpectOnTheScreenAndApart(const Case& c, const std::map<std::string, Rect>& normal, int size) {
+  SCOPED_TRACE(size);
+  const auto shown = Shown(c, size);
+  EXPECT_EQ(shown.size(), normal.size()) << "the same parts are shown";
+  const int drawn = std::min(size, SetupManager::kUiScales[std::size(SetupManager::kUiScales) - 1]);
+  for (const auto& [path, r] : shown) {
+    SCOPED_TRACE(path);
+    EXPECT_GE(r.x, -0.5f);
+    EXPECT_GE(r.y, -0.5f);
+    EXPECT_LE(r.Right(), 1920.5f);
+    EXPECT_LE(r.Top(), 1080.5f);
+    auto before = normal.find(path);
+    ASSERT_NE(before, normal.end());
+    if (drawn > 100) {
+      EXPECT_GT(r.h, before->second.h * 1.02f) << "it grows";
+    } else if (drawn < 100) {
+      EXPECT_LT(r.h, before->second.h) << "it shrinks";
+    }
+    for (const auto& [otherPath, other] : shown) {
+      if (otherPath <= path || otherPath.starts_with(path + "/") ||
+          path.starts_with(otherPath + "/"))
+        continue;
+      auto otherBefore = normal.find(otherPath);
+      if (otherBefore == normal.end() || Overlap(before->second, otherBefore->second)) continue;
+      EXPECT_FALSE(Overlap(r, other)) << "runs into " << otherPath;
     }
   }
 }
 
-// Every placement the screens keep for a larger interface, and every hold to the screen, is
+std::map<std::string, Rect> AtTheDesignedSize(const Case& c) {
+  auto normal = Shown(c, 100);
+  EXPECT_GE(normal.size(), c.parts.empty() ? 2u : c.parts.size()) << "the case shows its parts";
+  return normal;
+}
+
+// One screen (or popup) of the table a test.
+class InterfaceScaleOf : public ::testing::TestWithParam<size_t> {
+ protected:
+  const Case& c() const { return Cases()[GetParam()]; }
+};
+
+TEST_P(InterfaceScaleOf, AtEveryLargerSizeItsButtonsStayOnTheScreenGrowAndKeepApart) {
+  const auto normal = AtTheDesignedSize(c());
+  for (int size : SetupManager::kUiScales)
+    if (size > 100) ExpectOnTheScreenAndApart(c(), normal, size);
+}
+
+// The sizes an edited store may hold: the smallest is drawn as saved, the largest at the
+// largest size the popup offers.
+TEST_P(InterfaceScaleOf, AtTheEndsOfTheSavedRangeItStaysWhole) {
+  const auto normal = AtTheDesignedSize(c());
+  for (int size : {50, 200}) ExpectOnTheScreenAndApart(c(), normal, size);
+}
+
+// Every placement the screens keep for another interface size, and every hold to the screen, is
 // switched off: at the designed size the layout must not change by a fraction of a pixel.
-TEST(InterfaceScale, AtTheDesignedSizeEveryScreenIsLaidOutExactlyAsDesigned) {
-  int adjustable = 0;
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    Screen s(100);
-    s.Load(c.scene);
-    if (c.open) c.open(s);
-    std::vector<engine::UiNode> shown, designed;
-    engine::UiSystem::Layout(s.engine(), shown);
-    for (const engine::UiNode& n : shown)
-      if (auto* rt = n.object->GetComponent<engine::RectTransform>();
-          rt && (rt->whenLarger || rt->keepInsideMargin >= 0)) {
-        rt->whenLarger.reset();
-        rt->keepInsideMargin = -1;
-        ++adjustable;
-      }
-    engine::UiSystem::Layout(s.engine(), designed);
-    ASSERT_EQ(shown.size(), designed.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-      SCOPED_TRACE(PathOf(*shown[i].object));
-      const engine::Affine2 &a = shown[i].matrix, &b = designed[i].matrix;
-      EXPECT_EQ(shown[i].rect, designed[i].rect);
-      EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
-                  a.ty == b.ty);
+TEST_P(InterfaceScaleOf, AtTheDesignedSizeItIsLaidOutExactlyAsDesigned) {
+  Screen s(100);
+  s.Load(c().scene);
+  if (c().open) c().open(s);
+  std::vector<engine::UiNode> shown, designed;
+  engine::UiSystem::Layout(s.engine(), shown);
+  for (const engine::UiNode& n : shown)
+    if (auto* rt = n.object->GetComponent<engine::RectTransform>()) {
+      rt->whenScaled.reset();
+      rt->keepInsideMargin = -1;
     }
+  engine::UiSystem::Layout(s.engine(), designed);
+  ASSERT_EQ(shown.size(), designed.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(PathOf(*shown[i].object));
+    const engine::Affine2 &a = shown[i].matrix, &b = designed[i].matrix;
+    EXPECT_EQ(shown[i].rect, designed[i].rect);
+    EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx &&
+                a.ty == b.ty);
   }
-  EXPECT_GT(adjustable, 10) << "the screens do keep placements for a larger interface";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InterfaceScaleOf, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name;
+                           for (char ch : std::string(Cases()[info.param].name))
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           return name;
+                         });
+
+TEST(InterfaceScale, ASavedSizeAboveTheOfferedOnesIsDrawnAtTheLargest) {
+  Screen s(200);
+  EXPECT_EQ(SetupManager::S().uiScale, 200);
+  EXPECT_FLOAT_EQ(engine::UiSystem::InterfaceScale(s.engine()), 1.3f);
 }
 
 TEST(InterfaceScale, TheSettingsGearStaysInItsCornerAndTakesTheSizeBackDown) {

@@ -17,7 +17,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Left, Right, Escape, Count };
+// Pause is the pause command of a device without an Escape key (a gamepad's Start).
+enum class Key { Left, Right, Escape, Pause, Count };
 
 class Input {
  public:

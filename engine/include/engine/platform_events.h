@@ -7,6 +7,11 @@
 // event in that frame's list: Began, Moved, Stationary or Ended (a touch that began and ended
 // within one frame has both, in that order). Ids are small numbers, the lowest free one is
 // given to a new touch, as touch-screen APIs do.
+//
+// Gamepads are reported as they are, in the layout of the usual console pad (a south, east,
+// west and north face button, a d-pad, two shoulders, two sticks): what a button means is the
+// game's business. Every press has its release, also when the pad is pulled out (the releases
+// and the sticks' return to rest come before PadRemoved).
 
 #include <string>
 
@@ -18,6 +23,28 @@ enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 enum class PlatformKey { Left, Right, Escape, F11, F3, Backspace, Enter };
 
+enum class PadButton {
+  South,  // the bottom face button ("A" on most pads)
+  East,   // "B"
+  West,
+  North,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Count
+};
+
+// Sticks from -1 (left, up) to 1 (right, down); triggers from 0 to 1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 enum class PlatformEventType {
   Touch,
   KeyDown,
@@ -26,6 +53,10 @@ enum class PlatformEventType {
   Quit,         // the window was closed
   TextInput,    // text typed while text input is on (Window::StartTextInput)
   Hover,        // the mouse moved with no button held (position), or left the window
+  PadAdded,     // a gamepad was plugged in (or was there at start): padId, its name in text
+  PadRemoved,   // that gamepad went away: padId
+  PadButton,    // padId, padButton, pressed
+  PadAxis,      // padId, padAxis, axisValue
 };
 
 struct PlatformEvent {
@@ -41,6 +72,12 @@ struct PlatformEvent {
   std::string text;
   // Hover: false when the mouse left the window
   bool inside = true;
+  // Pad events: the pad's id, stable while it stays plugged in
+  int padId = -1;
+  PadButton padButton = PadButton::South;
+  bool pressed = false;  // PadButton: down (true) or up
+  PadAxis padAxis = PadAxis::LeftX;
+  float axisValue = 0;
 
   static PlatformEvent Touch(int id, TouchPhase phase, Vec2 position) {
     PlatformEvent e;
@@ -67,6 +104,29 @@ struct PlatformEvent {
   static PlatformEvent Of(PlatformEventType type) {
     PlatformEvent e;
     e.type = type;
+    return e;
+  }
+  static PlatformEvent Pad(PlatformEventType type, int padId, std::string name = {}) {
+    PlatformEvent e;
+    e.type = type;
+    e.padId = padId;
+    e.text = std::move(name);
+    return e;
+  }
+  static PlatformEvent Button(int padId, PadButton button, bool pressed) {
+    PlatformEvent e;
+    e.type = PlatformEventType::PadButton;
+    e.padId = padId;
+    e.padButton = button;
+    e.pressed = pressed;
+    return e;
+  }
+  static PlatformEvent Axis(int padId, PadAxis axis, float value) {
+    PlatformEvent e;
+    e.type = PlatformEventType::PadAxis;
+    e.padId = padId;
+    e.padAxis = axis;
+    e.axisValue = value;
     return e;
   }
   static PlatformEvent Text(std::string text) {

@@ -75,6 +75,15 @@ class PrefStore {
   // log line in all.
   bool Atomically(const std::function<void()>& writes);
 
+  // Tells `journal` of every write as text lines: "> " and the change just before it goes to the
+  // file, "= " and the change once it is committed (a joint save's "=" lines come together,
+  // after its commit; a failed write has none). The change is "key\ttype\tvalue" as Contents()
+  // gives it, or "key\tdeleted", with backslash, tab and newline written \\, \t and \n. A
+  // process killed at any moment leaves every "=" change in the file, or a change whose ">" line
+  // came after it. For tests that check what was reported saved; empty to stop.
+  using Journal = std::function<void(std::string_view lines)>;
+  void SetJournal(Journal journal) { journal_ = std::move(journal); }
+
   const std::string& path() const { return path_; }  // empty for InMemory()
   // Whether Sets reach the file (false in memory, or when the file could only be read).
   bool persistent() const { return upsert_ != nullptr; }
@@ -106,6 +115,10 @@ class PrefStore {
   bool Step(sqlite3_stmt* statement, const char* what, std::string_view key);
   template <class T>
   const T* Find(std::string_view key, const char* type) const;
+  // The journal's text of a change; `value` null for a delete.
+  static std::string JournalChange(std::string_view key, const Value* value);
+  void JournalBegin(const std::string& change);
+  void JournalDone(const std::string& change);
 
   std::map<std::string, Value, std::less<>> values_;
   mutable std::set<std::string, std::less<>> mistyped_;  // keys already logged as read wrongly
@@ -116,6 +129,8 @@ class PrefStore {
   sqlite3_stmt* delete_ = nullptr;
   int batchDepth_ = 0;
   bool batchFailed_ = false;  // a write of the current Atomically failed; the rest skip the file
+  Journal journal_;
+  std::string batchJournal_;  // the "=" lines of the current Atomically, told after its commit
 };
 
 }  // namespace engine

@@ -52,6 +52,8 @@ class Button : public Component {
   bool pressed() const { return pressed_; }
   // The mouse rests over it (no button held) and it responds.
   bool hovered() const { return hovered_; }
+  // Carries the focus of a pointer-less device (UiSystem::MoveFocus); looks hovered.
+  bool focused() const { return focused_; }
 
   // Runs the click: the interface click sound hook, then every handler in order. Used by the
   // pointer and by the headless driver's click lookup; it does not check interactability.
@@ -75,6 +77,7 @@ class Button : public Component {
   friend class UiSystem;
   bool pressed_ = false;
   bool hovered_ = false;
+  bool focused_ = false;
   std::string ownPicture_;
 };
 

@@ -22,8 +22,9 @@ class RectTransform : public Component {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{100, 100};  // with anchorMin == anchorMax this is the rectangle's size
-  // Where the rectangle goes instead while its canvas is drawn larger than designed (an
-  // interface scale above 1), for screens whose parts must move to keep room for each other.
+  // Where the rectangle goes instead while its canvas is drawn at another size than designed
+  // (an interface scale other than 1), for screens whose parts must move to keep room for each
+  // other.
   struct Placement {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -33,7 +34,7 @@ class RectTransform : public Component {
     Rect LocalRect(Vec2 parentSize) const;
     Vec2 AnchorReference(const Rect& parentRect) const;
   };
-  std::optional<Placement> whenLarger;
+  std::optional<Placement> whenScaled;
   // When set (not negative), layout keeps the rectangle inside its parent's, this many pixels
   // in from every edge: one that does not fit is drawn smaller about its pivot, one that sticks
   // out is moved back in. A rectangle that already lies inside is left exactly as placed.

@@ -9,6 +9,13 @@
 // that does not respond) swallows the press. A pressed button fires when the pointer comes up
 // over it. Only objects under groups that block input take part.
 //
+// Focus: a device without a pointer (a gamepad) moves a focus between buttons and presses the
+// one that has it. While the focus is shown, it sits on a responding button the pointer could
+// reach (its middle not covered by a dialog); when that stops being true (a popup opens over
+// it, it hides, the screen changes) the pointer pass moves it to the biggest reachable button
+// (the nearest the middle of the screen among equals), a screen's main action. The focused button
+// shows its hover look and a ring around it.
+//
 // The pass runs once per frame, after the per-frame calls (an engine frame hook installed by the
 // first Canvas), so handlers run inside the frame like any other game code.
 
@@ -29,6 +36,7 @@ class GameObject;
 class Button;
 class Canvas;
 class TextInputField;
+struct UiRegistry;
 
 // One shown interface object with its placement and combined group values.
 struct UiNode {
@@ -71,6 +79,21 @@ class UiSystem {
   static Button* FindByHandler(Engine& engine, std::string_view method,
                                std::optional<std::string_view> argument = std::nullopt);
 
+  // Shows or hides the focus (hiding lets go of the focused button).
+  static void ShowFocus(Engine& engine, bool on);
+  static bool FocusShown(Engine& engine);
+  static Button* FocusedButton(Engine& engine);
+  // Shows the focus and moves it to the nearest reachable button in `direction` (design pixels,
+  // y up); it stays where it is when none lies that way. When the focus was hidden it only
+  // shows it, where it starts. True when a button has the focus afterwards.
+  static bool MoveFocus(Engine& engine, Vec2 direction);
+  // Clicks the focused button during the next frame's pointer pass; false without one.
+  static bool PressFocused(Engine& engine);
+  // The ring drawn around the focused button.
+  static void SetFocusRing(Engine& engine, Color color, float width);
+  // The buttons the focus may take now, in drawing order.
+  static std::vector<Button*> ReachableButtons(Engine& engine);
+
   // Text typed on the platform's keyboard goes to the focused text field.
   static void TypeText(Engine& engine, std::string_view utf8);
   static void Backspace(Engine& engine);
@@ -79,6 +102,11 @@ class UiSystem {
   // Called with true when a text field takes focus and false when it lets go, so the window can
   // start and stop the platform's text input (Window::StartTextInput / StopTextInput).
   static void SetTextInputHook(Engine& engine, std::function<void(bool)> hook);
+
+ private:
+  static void SetFocus(UiRegistry& reg, Button* button);
+  // Keeps the shown focus on a reachable button; leaves the registry's nodes laid out.
+  static void KeepFocus(Engine& engine, UiRegistry& reg);
 };
 
 }  // namespace engine

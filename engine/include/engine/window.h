@@ -5,8 +5,8 @@
 // headless driver scripts its own touches) or the same SDL window on SDL's offscreen video
 // driver with the software renderer, for screenshots.
 //
-// Only SDL's video subsystem is started (not game controllers or haptics: their start-up can
-// take seconds and the game uses neither).
+// Only SDL's video subsystem is started, and its game controllers when asked for (a desktop
+// window; a test on the offscreen driver); never haptics: their start-up can take seconds.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,12 @@ struct WindowConfig {
   int width = 0, height = 0;
   Vec2 designSize = kDesignSize;
   bool fullscreen = false;
+  // Opens gamepads through SDL's game controller layer and its built-in mappings, and reports
+  // them (PadAdded, PadButton, ...); pads come and go while the window is open. On the
+  // offscreen driver a pad's input counts although no window has the focus.
+  bool gamepads = false;
+  // A file of extra controller mappings in SDL's text format, read when it exists; empty: none.
+  std::string padMappingsFile;
   LogSink log;
 };
 
