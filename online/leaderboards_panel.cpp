@@ -60,6 +60,7 @@ void LeaderboardsPanel::Initialize() {
 }
 
 void LeaderboardsPanel::RequestBoard() {
+  answered_ = false;
   engine::Ref<LeaderboardsPanel> self(this);
   const bool normal = isNormal;
   const bool overall = isOverall;
@@ -119,6 +120,18 @@ void LeaderboardsPanel::SetFetchingText() {
 void LeaderboardsPanel::OnUpdate() {
   SetFetchingText();
   if (engine::GameObject* row = playerItem.get()) WobbleRow(row->transform(), engine().time());
+  ShowWhyEmpty();
+}
+
+void LeaderboardsPanel::ShowWhyEmpty() {
+  engine::Text* notice = emptyText.get();
+  if (!notice) return;
+  const engine::GameObject* waiting = loadingObject.get();
+  const bool show = shownRows_ == 0 && !(waiting && waiting->activeSelf());
+  if (show)
+    notice->text =
+        Translator::TranslateText(answered_ ? "leaderboardEmpty" : "leaderboardUnreachable");
+  if (notice->gameObject().activeSelf() != show) notice->gameObject().SetActive(show);
 }
 
 void LeaderboardsPanel::OnLoadComplete(std::string data) {
@@ -174,6 +187,7 @@ void LeaderboardsPanel::OnLoadComplete(std::string data) {
     StillRow(item->gameObject().transform());
   }
   shownRows_ = filled;
+  answered_ = true;
   SetShown(loadingObject, false);
 }
 

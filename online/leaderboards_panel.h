@@ -45,6 +45,9 @@ class LeaderboardsPanel : public engine::Component {
   bool isNormal = true;
   bool isOverall = false;
   engine::ObjectRef rewardButton;
+  // Optional: shown once the waiting is over and no row is shown, saying whether the board's
+  // answer held nobody or no answer came at all.
+  engine::Ref<engine::Text> emptyText;
 
   void OnStart() override;
   void OnUpdate() override;
@@ -69,7 +72,9 @@ class LeaderboardsPanel : public engine::Component {
 
  private:
   void RequestBoard();
+  void ShowWhyEmpty();
   size_t shownRows_ = 0;
+  bool answered_ = false;  // the board asked for last has answered
 };
 
 // English ordinal of a position: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th.

@@ -154,9 +154,12 @@ void PacksPanel::OnUpdate() {
     for (size_t i = 0; i < data->packItems.size(); ++i)
       SetAmount(DisplayAt(smallPackItems, i), data->packItems[i].amount);
     for (size_t i = 0; i < packButtons.size() && i < data->packs.size(); ++i)
-      if (PackButton* button = packButtons[i].get())
+      if (PackButton* button = packButtons[i].get()) {
         if (engine::Text* t = button->amountText.get())
           t->text = std::to_string(data->packs[i].amount);
+        if (engine::Button* open = button->openButton.get())
+          open->interactable = data->packs[i].amount > 0 || ForSale(static_cast<int>(i));
+      }
   }
   if (engine::CanvasGroup* canvas = packItemsCanvas.get();
       canvas && packOpened && canvas->alpha() != 1)

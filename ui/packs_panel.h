@@ -42,6 +42,8 @@ class PackButton : public engine::Component {
   engine::Ref<engine::Text> priceText;
   engine::Ref<engine::Text> amountText;
   engine::Ref<engine::Button> buyButton;  // disabled for a pack that is not for sale
+  // Disabled while none is owned and none can be bought, when pressing it could do nothing.
+  engine::Ref<engine::Button> openButton;
   engine::Ref<PacksPanel> panel;
   int index = 0;
 

@@ -129,6 +129,12 @@ void SettingsMenu::updateComfort() {
     text->text = Translator::TranslateText("uiScale") + " " +
                  std::to_string(SetupManager::DrawnUiScale()) + "%";
   SetLabel(fullscreen, "fullscreen", s.fullscreen);
+  fullscreenShown_ = s.fullscreen;
+}
+
+void SettingsMenu::OnUpdate() {
+  PopUp::OnUpdate();
+  if (isOpen && fullscreenShown_ != SetupManager::S().fullscreen) updateComfort();
 }
 
 bool SettingsMenu::CallMethod(std::string_view name, const std::any& arg) {

@@ -51,6 +51,9 @@ class SettingsMenu : public PopUp {
   void updateBlood();
   void updateComfort();
 
+  // While open, the full-screen label follows the window, which F11 toggles from outside.
+  void OnUpdate() override;
+
   bool CallMethod(std::string_view name, const std::any& arg) override;
 
  private:
@@ -58,6 +61,7 @@ class SettingsMenu : public PopUp {
   bool holding_ = false;
   bool inputWasShown_ = true;
   float timeScaleBefore_ = 1;
+  bool fullscreenShown_ = false;
 };
 
 }  // namespace game

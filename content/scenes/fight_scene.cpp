@@ -11,6 +11,7 @@
 #include "combat/npc_manager.h"
 #include "combat/score_texts.h"
 #include "combat/survival_manager.h"
+#include "combat/tutorial_lesson.h"
 #include "combat/tutorial_prompt.h"
 #include "content/audio/audio_setup.h"
 #include "content/figures/enemy_templates.h"
@@ -269,6 +270,17 @@ GameObject& TapHint(GameObject& canvas, std::string name, bool right, std::strin
   prompt.tapPicture = tap;
   prompt.pressPicture = right ? "Graphics/UI/ArrowRight" : "Graphics/UI/ArrowLeft";
   prompt.side = right ? 1 : -1;
+  // The lesson reads across the bottom of the screen, over the dark road under the hint's words.
+  auto& lesson =
+      UiLabel(root, "Lesson", {{0.5f, 0}, {right ? -480.0f : 480.0f, -122}, {1760, 80}, {0.5f, 1}},
+              "", UiTextLook::Body);
+  lesson.fontSize = 38;
+  lesson.autoSize = true;
+  lesson.maxSize = 38;
+  lesson.minSize = 24;
+  lesson.raycastTarget = false;
+  lesson.gameObject().SetActive(false);
+  root.AddComponent<TutorialLesson>().text = &lesson;
   root.SetActive(false);
   return root;
 }

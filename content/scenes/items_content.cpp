@@ -189,9 +189,14 @@ ItemsPanel& BuildItemsContent(engine::Engine& e, GameObject& content, GameObject
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     stat.icon = &icon;
-    auto& value = UiLabel(face.gameObject(), "Value", {{0, 0.5f}, {100, 0}, {100, 90}, {0, 0.5f}},
+    // A clear gap after the icon: the range icon ends in an upright bar that would otherwise read
+    // as a leading 1 of the number.
+    auto& value = UiLabel(face.gameObject(), "Value", {{0, 0.5f}, {114, 0}, {90, 90}, {0, 0.5f}},
                           "0", UiTextLook::Number);
     value.hAlign = engine::HAlign::Left;
+    value.autoSize = true;
+    value.maxSize = value.fontSize;
+    value.minSize = 32;
     value.raycastTarget = false;
     stat.value = &value;
     stat.pop = &statPopup;

@@ -139,7 +139,7 @@ RewardsListPopup& BuildRewardsList(GameObject& canvas, std::string title,
   GameObject& frame = *popup.gameObject().FindChild("Frame");
   for (size_t k = 0; k < tiers.size(); ++k) {
     auto& row = UiFill(frame, "Tier" + std::to_string(k),
-                       UiPlace::At({0.5f, 1}, {0, -205 - 100.0f * k}, {880, 86}),
+                       UiPlace::At({0.5f, 1}, {0, -232 - 98.0f * k}, {880, 86}),
                        UiPalette::panelLight, 18);
     row.raycastTarget = false;
     Label(row.gameObject(), "Label", {{0, 0.5f}, {36, 0}, {420, 60}, {0, 0.5f}}, T(tiers[k].label),
@@ -218,7 +218,9 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   GameObject& top = header.gameObject();
   UiIconButton(top, "BackButton", UiPlace::At({0, 1}, {100, -100}, {130, 130}), "Graphics/UI/Back",
                director, "BackButtonPresssed");
-  panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {900, 110}, {0.5f, 1}}, "",
+  // As wide as the gap between the rewards button and the mode button allows around the middle;
+  // a longer title shrinks rather than run under them.
+  panel.titleText = &Label(top, "Title", {{0.5f, 1}, {0, -24}, {440, 110}, {0.5f, 1}}, "",
                            UiTextLook::Title, 96, engine::HAlign::Center);
   // On a larger interface the buttons take the whole top row; the title and the time left go
   // under them.
@@ -251,8 +253,22 @@ LeaderboardsPanel& BuildLeaderboardsContent(engine::Engine& e, GameObject& canva
   LoadingObject& loading = UiLoadingIndicator(board, "LoadingObject",
                                               UiPlace::Centre({300, 300}, {0, -100}), T("loading"));
   panel.loadingObject = loading.gameObject().ref();
-  panel.dots = &Label(loading.gameObject(), "Dots", {{1, 0}, {-20, 0}, {80, 72}, {0, 0}}, "",
-                      UiTextLook::Caption, 40);
+  // The word ends and the dots begin a little right of the middle, so "Loading..." reads as one
+  // centred line whatever the language's word.
+  if (GameObject* caption = loading.gameObject().FindChild("Caption")) {
+    if (auto* rt = caption->GetComponent<engine::RectTransform>()) {
+      rt->pivot = {1, 0};
+      rt->SetAnchoredPosition({50, 0});
+    }
+    if (auto* text = caption->GetComponent<engine::Text>()) text->hAlign = engine::HAlign::Right;
+  }
+  panel.dots = &Label(loading.gameObject(), "Dots", {{0.5f, 0}, {52, 0}, {80, 72}, {0, 0}}, "",
+                      UiTextLook::Caption, 30);
+
+  panel.emptyText = &Label(board, "EmptyText", UiPlace::Centre({1200, 200}, {0, -40}), "",
+                           UiTextLook::Body, 44, engine::HAlign::Center);
+  panel.emptyText->wrap = true;
+  panel.emptyText->gameObject().SetActive(false);
 
   card = &BuildPlayerCard(e, canvas, board);
   for (LeaderboardItem* item : rows) item->pop = card;

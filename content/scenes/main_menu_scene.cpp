@@ -37,10 +37,21 @@ void BuildRankBadge(GameObject& parent) {
   auto& bannerImage = UiPicture(root, "BannerImage", {{0.5f, 0}, {0, 0}, {384, 96}, {0.5f, 0}},
                                 "Graphics/UI/RankBanner");
   bannerImage.raycastTarget = false;
-  auto& mastery =
-      UiLabel(bannerImage.gameObject(), "Mastery", {{0.5f, 0}, {0, 14}, {288, 60}, {0.5f, 0}},
-              T("mastery") + " 0", UiTextLook::OnAmber);
-  mastery.raycastTarget = false;
+  // The badge rewrites only the number, so the word stays beside it in a label of its own. The
+  // two meet a little right of the ribbon's middle, where a short number leaves them centred.
+  auto& caption =
+      UiLabel(bannerImage.gameObject(), "MasteryCaption", {{0.5f, 0}, {24, 14}, {210, 60}, {1, 0}},
+              T("mastery"), UiTextLook::OnAmber);
+  auto& mastery = UiLabel(bannerImage.gameObject(), "Mastery",
+                          {{0.5f, 0}, {36, 14}, {110, 60}, {0, 0}}, "0", UiTextLook::OnAmber);
+  for (engine::Text* part : {&caption, &mastery}) {
+    part->autoSize = false;
+    part->fontSize = 46;
+    part->wrap = false;
+    part->raycastTarget = false;
+  }
+  caption.hAlign = engine::HAlign::Right;
+  mastery.hAlign = engine::HAlign::Left;
   auto& badge = root.AddComponent<Badge>();
   badge.ratingText = &rating;
   badge.multiplierText = &mastery;

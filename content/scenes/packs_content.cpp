@@ -122,8 +122,8 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
     UiLabel(c, "Owned", UiPlace::At({0.5f, 1}, {-70, -52}, {240, 60}), T("owned"),
             UiTextLook::Caption)
         .hAlign = engine::HAlign::Left;
-    UiButton(c, "OpenButton", UiPlace::At({0.5f, 0}, {-95, 80}, {190, 104}), T("open"), c,
-             "OnOpen");
+    button.openButton = &UiButton(c, "OpenButton", UiPlace::At({0.5f, 0}, {-95, 80}, {190, 104}),
+                                  T("open"), c, "OnOpen");
     engine::Button& buyButton = UiButton(
         c, "BuyButton", UiPlace::At({0.5f, 0}, {95, 80}, {190, 104}), T("rewardOnly"), c, "OnBuy");
     button.buyButton = &buyButton;

@@ -15,6 +15,7 @@
 #include "engine/audio_source.h"
 #include "engine/ui_button.h"
 #include "engine/ui_system.h"
+#include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
 #include "foundation/fade_manager.h"
 #include "foundation/input_gate.h"
@@ -454,6 +455,31 @@ TEST(SurvivalRun, ThePauseMenuHoldsEveryTutorialPrompt) {
     fight.game.Step(30);  // the strike lands
   }
   EXPECT_GE(prompts, 3) << "a prompt for the thugs, the brute and the blinker";
+}
+
+// Each tutorial prompt of a first run shows its fight's lesson under the hint: none for the
+// thugs, why a brute is struck twice, why a blinker is struck where it lands.
+TEST(SurvivalRun, EveryTutorialPromptTeachesItsFightsLesson) {
+  FightScene fight({}, Figures::None, /*tutorialsDone=*/false);
+  engine::Engine& e = fight.engine();
+  const auto& s = SetupManager::S();
+  std::vector<std::string> lessons;
+  while ((!s.tutorial2Played || !s.tutorial3Played) && lessons.size() < 8) {
+    for (int frames = 0; e.timeScale() != 0.0f && frames < 60 * 40; ++frames) fight.game.Step();
+    ASSERT_EQ(e.timeScale(), 0.0f) << "no prompt came after " << lessons.size();
+    const bool right = Shown(fight.director().tapRight);
+    engine::GameObject* hint = (right ? fight.director().tapRight : fight.director().tapLeft).get();
+    engine::GameObject* lesson = hint->FindChild("Lesson");
+    ASSERT_NE(lesson, nullptr);
+    lessons.push_back(lesson->activeInHierarchy() ? lesson->GetComponent<engine::Text>()->text
+                                                  : "");
+    fight.TapAt(right ? 0.75f : 0.25f, 0.4f);
+    fight.game.Step(32);
+  }
+  const std::string brute = "Brutes block the first strike. Strike again before they hit back!";
+  const std::string blinker = "Blinkers teleport behind you. Turn and strike where they land!";
+  const std::vector<std::string> expected = {"", "", brute, brute, blinker, blinker};
+  EXPECT_EQ(lessons, expected);
 }
 
 // Closing the pause menu gives back the time scale it found: slowed time goes on slowed, a

@@ -206,6 +206,38 @@ TEST_F(LeaderboardsScreen, MalformedAnswersLeaveTheBoardAsItWas) {
   EXPECT_EQ(Row(0).duelRanking->text, "1111");
 }
 
+// Once the waiting is over, an empty board says why: nobody is on it yet, or no answer came.
+TEST_F(LeaderboardsScreen, AnEmptyBoardSaysWhyOnceTheWaitingIsOver) {
+  struct Case {
+    const char* endpoint;
+    const char* toggle;  // how the player reaches the board
+    FakeServer::Reply reply;
+    std::string says;  // empty: the notice stays hidden
+  };
+  const Case cases[] = {
+      {"/getDailyLeaderboardData.php", nullptr, FakeServer::Reply::Body("[]"),
+       "No scores on this board yet"},
+      {"/getWeeklyLeaderboardData.php", "ToggleType", FakeServer::Reply::Body("down", 500),
+       "cannot be reached"},
+      {"/getOverallDuelLeaderboardData.php", "ToggleType2", FakeServer::Reply::Body(Board(2)), ""}};
+  ASSERT_NE(panel_->emptyText.get(), nullptr);
+  const engine::GameObject& notice = panel_->emptyText->gameObject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    server_.Script(c.endpoint, c.reply);
+    if (c.toggle) panel_->CallMethod(c.toggle, {});
+    game_.Step();
+    EXPECT_FALSE(notice.activeInHierarchy()) << "nothing to say while it waits";
+    ASSERT_TRUE(Settle());
+    game_.StepSeconds(10.5);  // past the indicator's own timeout
+    ASSERT_FALSE(panel_->loadingObject->activeSelf());
+    EXPECT_EQ(notice.activeInHierarchy(), !c.says.empty());
+    if (!c.says.empty()) {
+      EXPECT_NE(panel_->emptyText->text.find(c.says), std::string::npos) << panel_->emptyText->text;
+    }
+  }
+}
+
 TEST_F(LeaderboardsScreen, OtherPlayersTextsAreShownAsWritten) {
   game_.Step();
   nlohmann::json a = nlohmann::json::array();

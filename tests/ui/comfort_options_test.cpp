@@ -134,6 +134,24 @@ TEST(ComfortOptions, FullScreenAsksTheWindowAndFollowsF11) {
   }
 }
 
+// F11 pressed while the settings are open: the label says what the window now is.
+TEST(ComfortOptions, TheFullScreenLabelFollowsF11WhileTheSettingsAreOpen) {
+  test::MenuFixture menu;
+  auto* object = menu.engine().world().FindObject("MenuCanvas")->FindChild("SettingsMenu");
+  ASSERT_NE(object, nullptr);
+  SettingsMenu& settings = *object->GetComponent<SettingsMenu>();
+  settings.Open();
+  menu.game.StepSeconds(0.3);
+  ASSERT_TRUE(settings.fullscreen);
+  EXPECT_EQ(settings.fullscreen->text, "Full Screen Off");
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    app::FullscreenChanged(menu.engine(), on);
+    menu.game.Step();
+    EXPECT_EQ(settings.fullscreen->text, on ? "Full Screen On" : "Full Screen Off");
+  }
+}
+
 TEST(ComfortOptions, ThePopupsButtonsCycleTheOptionsAndSayWhatIsChosen) {
   struct Case {
     const char* method;

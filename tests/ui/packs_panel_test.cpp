@@ -93,6 +93,23 @@ TEST_F(PacksPanelTest, ARewardOnlyPackIsNeverSold) {
   EXPECT_FALSE(StoreOpen());
 }
 
+// A reward-only pack can be opened only once one is owned, so its open button says so.
+TEST_F(PacksPanelTest, TheOpenButtonOfARewardOnlyPackWaitsForOne) {
+  PackButton& legend = *panel->packButtons[3];
+  PackButton& street = *panel->packButtons[0];
+  ASSERT_TRUE(legend.openButton);
+  ASSERT_TRUE(street.openButton);
+  EXPECT_FALSE(legend.openButton->interactable) << "none owned and none for sale";
+  EXPECT_TRUE(street.openButton->interactable) << "none owned, but one can be bought";
+  Pack(3).Gain(1);
+  game.Step();
+  EXPECT_TRUE(legend.openButton->interactable);
+  panel->OpenPack(3);
+  game.Step();
+  EXPECT_EQ(Pack(3).amount, 0);
+  EXPECT_FALSE(legend.openButton->interactable) << "the last one is opened";
+}
+
 TEST_F(PacksPanelTest, OpeningShowsEachPrizeAndFadesThemIn) {
   Pack(2).Gain(2);  // three buff stones, six upgrade stones, always an item
   panel->OpenPack(2);

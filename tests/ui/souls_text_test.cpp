@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui_text.h"
 #include "foundation/economy_manager.h"
 #include "foundation/setup_manager.h"
 #include "support/game_fixture.h"
+#include "support/menu_fixture.h"
 #include "ui/badge.h"
 
 namespace game {
@@ -118,6 +121,31 @@ TEST(RankBadge, WritesOnlyChangedValuesAndLeavesZeroesToTheScene) {
   SetupManager::S().mastery = 0;
   game.Step();
   EXPECT_EQ(mastery.text, "0") << "back to 0 is a change too";
+}
+
+// What the main menu's ribbon reads, its texts left to right.
+std::string RibbonReads(engine::Engine& e) {
+  engine::GameObject* badge = nullptr;
+  e.world().ForEachComponent([&](engine::Component& c) {
+    if (dynamic_cast<Badge*>(&c)) badge = &c.gameObject();
+  });
+  engine::GameObject* ribbon = badge ? badge->FindChild("BannerImage") : nullptr;
+  if (!ribbon) return "no ribbon";
+  std::string reads;
+  for (engine::GameObject* child : ribbon->children())
+    if (const auto* text = child->GetComponent<engine::Text>(); text && child->activeSelf())
+      reads += (reads.empty() ? "" : " ") + text->text;
+  return reads;
+}
+
+TEST(RankBadge, TheMenuRibbonNamesTheMasteryBeforeAndAfterItChanges) {
+  test::MenuFixture menu;
+  EXPECT_EQ(RibbonReads(menu.engine()), "Mastery 0");
+  for (int mastery : {3, 12, 0}) {
+    SetupManager::S().mastery = mastery;
+    menu.game.Step();
+    EXPECT_EQ(RibbonReads(menu.engine()), "Mastery " + std::to_string(mastery));
+  }
 }
 
 }  // namespace
