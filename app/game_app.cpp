@@ -89,14 +89,6 @@ int GameApp::Setup() {
   }
   // Two copies on one folder would each overwrite the other's progress, so the second one
   // leaves before it reads anything.
-  if (!options_.statsFile.empty()) {
-    std::string error;
-    if (!stats_.Open(options_.statsFile, options_.statsEvery, fs::path(dataDir_) / "prefs.sqlite3",
-                     error)) {
-      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
-      return 1;
-    }
-  }
   std::string lockError;
   switch (engine::FolderLock::Take(dataDir_, "soulstreet.lock", lock_, &lockError)) {
     case engine::FolderLock::Result::Taken:
@@ -108,6 +100,15 @@ int GameApp::Setup() {
       std::fprintf(stderr, "soulstreet: cannot lock the data folder (%s); playing on\n",
                    lockError.c_str());
       break;
+  }
+
+  if (!options_.statsFile.empty()) {
+    std::string error;
+    if (!stats_.Open(options_.statsFile, options_.statsEvery, fs::path(dataDir_) / "prefs.sqlite3",
+                     error)) {
+      std::fprintf(stderr, "soulstreet: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   engine::Engine::Options eo;

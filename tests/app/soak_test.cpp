@@ -122,6 +122,33 @@ int64_t Peak(const std::vector<Sample>& samples, int64_t Sample::*measure) {
   return peak;
 }
 
+// The statistics come at whole multiples of the interval from the first frame, and once more at
+// the end; a file that cannot be written stops the game at once.
+TEST(Soak, TheStatisticsComeAtTheirIntervalAndEndWithTheSession) {
+  testsupport::TempDir work;
+  const fs::path stats = work.path() / "stats.jsonl";
+  const auto run = game::test::RunGame({"--headless", "--frames", "270", "--data-dir",
+                                        (work.path() / "data").string(), "--stats", stats.string(),
+                                        "--stats-every", "1.5"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<Sample> samples = ReadSamples(stats);
+  std::vector<int64_t> frames;
+  for (const Sample& s : samples) frames.push_back(s.frames);
+  EXPECT_EQ(frames, (std::vector<int64_t>{1, 90, 180, 270}));
+  ASSERT_FALSE(samples.empty());
+  EXPECT_GT(samples.back().residentKb, 0);
+  EXPECT_GT(samples.back().openFiles, 2);
+  EXPECT_GT(samples.back().storeKeys, 0);
+  EXPECT_EQ(samples.back().Loads(kMainMenu), 1);
+
+  const auto refused = game::test::RunGame({"--headless", "--frames", "10", "--data-dir",
+                                            (work.path() / "data").string(), "--stats",
+                                            (work.path() / "no" / "such" / "folder").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("cannot write the statistics"), std::string::npos)
+      << refused.output;
+}
+
 TEST(Soak, ALongSessionKeepsMemoryOpenFilesAndTheStoreFlat) {
   const Bounds b = SessionBounds();
   testsupport::TempDir work;

@@ -16,11 +16,12 @@ GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) {
   storeLog_.SetEchoToStderr(false);
+  storeLog_.SetCapture(true);
   engine::Engine::Options o = testsupport::QuietOptions(options.seed);
   o.assetRoot = options.assetRoot;
   o.language = options.language;
   if (!options.storeFile.empty())
-    o.prefs = engine::PrefStore::OpenFile(options.storeFile, storeLog_);
+    o.prefs = engine::PrefStore::OpenFile(options.storeFile, storeLog_, options.storeVfs);
   engine_ = std::make_unique<engine::Engine>(std::move(o));
   engine_->log().SetCapture(true);
 }

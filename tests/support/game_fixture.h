@@ -29,11 +29,13 @@ class GameFixture {
     std::string language = "English";
     std::filesystem::path assetRoot = SOULSTREET_ASSET_DIR;
     std::string storeFile;  // empty: an in-memory store
+    std::string storeVfs;   // the SQLite VFS the store file is opened through (tests of faults)
 
     Options& Seed(uint64_t value) { return seed = value, *this; }
     Options& Language(std::string value) { return language = std::move(value), *this; }
     Options& Assets(std::filesystem::path value) { return assetRoot = std::move(value), *this; }
     Options& StoreFile(std::string value) { return storeFile = std::move(value), *this; }
+    Options& StoreVfs(std::string value) { return storeVfs = std::move(value), *this; }
   };
 
   GameFixture();
@@ -46,6 +48,8 @@ class GameFixture {
   engine::PrefStore& prefs() { return engine_->prefs(); }
   engine::Log& log() { return engine_->log(); }
   bool Logged(std::string_view text) const { return engine_->log().Contains(text); }
+  // Where a store file reports (captured): its opening and its failed writes.
+  const engine::Log& storeLog() const { return storeLog_; }
 
   // Creates the bootstrap on its own object, as the opening scene does, inside a scene build.
   // True when startup completed.

@@ -214,11 +214,10 @@ TEST_P(InterfaceScaleOf, AtEveryLargerSizeItsButtonsStayOnTheScreenGrowAndKeepAp
     if (size > 100) ExpectOnTheScreenAndApart(c(), normal, size);
 }
 
-// The sizes an edited store may hold: the smallest is drawn as saved, the largest at the
-// largest size the popup offers.
-TEST_P(InterfaceScaleOf, AtTheEndsOfTheSavedRangeItStaysWhole) {
-  const auto normal = AtTheDesignedSize(c());
-  for (int size : {50, 200}) ExpectOnTheScreenAndApart(c(), normal, size);
+// The smallest size an edited store may hold is drawn as saved (the largest is drawn at the
+// largest the popup offers, below).
+TEST_P(InterfaceScaleOf, AtTheSmallestSavedSizeItStaysWhole) {
+  ExpectOnTheScreenAndApart(c(), AtTheDesignedSize(c()), 50);
 }
 
 // Every placement the screens keep for another interface size, and every hold to the screen, is
