@@ -209,8 +209,9 @@ void CheckValue(const std::string& v) {
   if (!CheckItemsList(v)) FUZZ_REQUIRE(std::count(v.begin(), v.end(), ';') == 5);
 }
 
-// Checks one answer written on the connection from `from` on; its status, 0 for none.
-int CheckAnswer(const std::string& out, size_t from, const std::string& searched) {
+// Checks one answer written on the connection from `from` on; its status, 0 for none. The answer
+// to a HEAD request has the headers of the answer to a GET, without its body.
+int CheckAnswer(const std::string& out, size_t from, bool head, const std::string& searched) {
   const std::string answer = out.substr(from);
   if (answer.empty()) return 0;
   FUZZ_REQUIRE(answer.rfind("HTTP/1.1 ", 0) == 0 && answer.size() >= 12);
@@ -218,11 +219,11 @@ int CheckAnswer(const std::string& out, size_t from, const std::string& searched
   FUZZ_REQUIRE(status != 500 && status != 503);
   const size_t bodyAt = answer.find("\r\n\r\n");
   FUZZ_REQUIRE(bodyAt != std::string::npos);
-  const std::string head = answer.substr(0, bodyAt), body = answer.substr(bodyAt + 4);
-  if (status != 200) return status;
-  if (head.find("Content-Type: application/json") != std::string::npos)
+  const std::string headers = answer.substr(0, bodyAt), body = answer.substr(bodyAt + 4);
+  if (status != 200 || head) return status;
+  if (headers.find("Content-Type: application/json") != std::string::npos)
     FUZZ_REQUIRE(nlohmann::json::accept(body));
-  if (head.find("Content-Type: text/html") != std::string::npos) CheckPage(body, searched);
+  if (headers.find("Content-Type: text/html") != std::string::npos) CheckPage(body, searched);
   return status;
 }
 
@@ -238,15 +239,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.searched.clear();
     const int writes = storage.writes;
     const size_t from = stream.out.size();
-    bool closed = false;
-    const bool ok = http.process_request(stream, false, closed, [](httplib::Request& req) {
+    bool closed = false, head = false;
+    const bool ok = http.process_request(stream, false, closed, [&head](httplib::Request& req) {
+      head = req.method == "HEAD";
       for (const auto& [name, value] : req.params) {
         CheckValue(name);
         CheckValue(value);
       }
     });
     // A refused request changes nothing.
-    if (CheckAnswer(stream.out, from, storage.searched) != 200)
+    if (CheckAnswer(stream.out, from, head, storage.searched) != 200)
       FUZZ_REQUIRE(storage.writes == writes);
     if (!ok || closed) break;
   }
