@@ -3,6 +3,7 @@
 // latency percentiles on the chosen backend.
 //
 //   server_load [--players N] [--backend sqlite|redis] [--seconds S] [--connections C]
+//               [--server PATH]   (another soulstreet-server build, to compare two side by side)
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -18,7 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +74,21 @@ bool WaitForHttp(int port) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+// CPU seconds a process has used, from /proc: on a shared machine the CPU a request costs the
+// server (and Redis) says more than the requests per second, which move with everyone's load.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+  double utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 struct PhaseResult {
@@ -126,6 +144,7 @@ int main(int argc, char** argv) {
   std::string backend = "sqlite";
   double seconds = 5;
   int connections = 8;
+  std::string serverBin = SOULSTREET_SERVER_BIN;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--players")
@@ -136,12 +155,14 @@ int main(int argc, char** argv) {
       seconds = std::stod(v);
     else if (a == "--connections")
       connections = std::stoi(v);
+    else if (a == "--server")
+      serverBin = v;
   }
   const fs::path work = fs::temp_directory_path() / ("soulstreet-load-" + std::to_string(getpid()));
   fs::create_directories(work);
 
   pid_t redis = -1;
-  std::vector<std::string> serverArgs{SOULSTREET_SERVER_BIN,
+  std::vector<std::string> serverArgs{serverBin,
                                       "--port",
                                       "0",
                                       "--posts-per-minute",
@@ -208,11 +229,19 @@ int main(int argc, char** argv) {
     std::printf("filled the boards in %.1f s (%.0f posts/s)\n", s, players / s);
   }
 
+  const double serverCpu0 = ProcessCpuSeconds(server);
+  const double redisCpu0 = redis > 0 ? ProcessCpuSeconds(redis) : 0;
   const auto reads = RunPhase(port, connections, seconds, [&](std::mt19937_64& rng) {
     return "/getDailyLeaderboardData.php?playerId=pl" + std::to_string(rng() % players);
   });
+  const double readCount = reads.perSecond * seconds;
   std::printf("board reads: %8.0f /s  p50 %.2f ms  p99 %.2f ms  max %.1f ms  failures %ld\n",
               reads.perSecond, reads.p50Ms, reads.p99Ms, reads.maxMs, reads.failures);
+  std::printf("  CPU per read: server %.0f us",
+              (ProcessCpuSeconds(server) - serverCpu0) / readCount * 1e6);
+  if (redis > 0)
+    std::printf(", redis %.0f us", (ProcessCpuSeconds(redis) - redisCpu0) / readCount * 1e6);
+  std::printf("\n");
   const auto posts = RunPhase(port, connections, seconds, [&](std::mt19937_64& rng) {
     return "/dailyScorePost.php?playerId=pl" + std::to_string(rng() % players) +
            "&score=" + std::to_string(rng() % 60'000) + "&multiplier=3&itemsList=" + kItems;

@@ -2,11 +2,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "server/board_page.h"
 #include "server/request_checks.h"
@@ -53,9 +56,26 @@ void Text(httplib::Response& res, int status, const std::string& body) {
   res.set_content(body + "\n", "text/plain; charset=utf-8");
 }
 
-// A JSON string, escaped by the JSON library.
-void AppendString(std::string& out, const std::string& text) {
-  out += json(text).dump();
+// A JSON string. Printable ASCII without quotes or backslashes is written as it is, which is
+// exactly what the JSON library writes for it; anything else is escaped by the library.
+void AppendString(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+  });
+  if (!plain) {
+    out += json(std::string(text)).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void AppendInt(std::string& out, int64_t v) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
 }
 
 // The board answer, written row by row: a read answers 99 rows, and building a JSON object per
@@ -64,19 +84,27 @@ std::string BoardJson(const BoardPage& page) {
   std::string out;
   out.reserve(page.rows.size() * 256 + 2);
   out += '[';
-  const std::string total = std::to_string(page.totalCount);
   for (const auto& r : page.rows) {
     if (out.size() > 1) out += ',';
     out += "{\"playerId\":";
     AppendString(out, r.playerId);
     out += ",\"playerName\":";
-    AppendString(out, r.playerName.empty() ? std::string(kUnnamed) : r.playerName);
-    out += ",\"rating\":\"" + std::to_string(r.rating) + "\",\"dailyHighScore\":\"" +
-           std::to_string(r.value) + "\",\"itemsList\":";
+    AppendString(out, r.playerName.empty() ? std::string_view(kUnnamed) : r.playerName);
+    out += ",\"rating\":\"";
+    AppendInt(out, r.rating);
+    out += "\",\"dailyHighScore\":\"";
+    AppendInt(out, r.value);
+    out += "\",\"itemsList\":";
     AppendString(out, r.itemsList);
-    out += ",\"multiplier\":\"" + std::to_string(r.multiplier) +
-           "\",\"ranking\":" + std::to_string(r.ranking) + ",\"totalCount\":" + total +
-           ",\"playedDuelThisWeek\":" + (r.playedDuelThisWeek ? "1" : "0") + "}";
+    out += ",\"multiplier\":\"";
+    AppendInt(out, r.multiplier);
+    out += "\",\"ranking\":";
+    AppendInt(out, r.ranking);
+    out += ",\"totalCount\":";
+    AppendInt(out, page.totalCount);
+    out += ",\"playedDuelThisWeek\":";
+    out += r.playedDuelThisWeek ? '1' : '0';
+    out += '}';
   }
   out += ']';
   return out;

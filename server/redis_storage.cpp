@@ -103,6 +103,21 @@ table.insert(out, 1, total)
 return out
 )lua";
 
+// Where a player stands, for a read that fetches its rows itself: the board's size, the
+// player's 0-based position (-1 when not on the board) and their member ("" when none).
+constexpr const char* kPlaceScript = R"lua(
+local total = redis.call('ZCARD', KEYS[1])
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+local rank = -1
+if member then
+  rank = redis.call('ZRANK', KEYS[1], member) or -1
+else
+  member = ''
+end
+return {total, rank, member}
+)lua";
+constexpr int kReadAttempts = 4;
+
 std::string PlayerKey(const std::string& id) {
   return kPrefix + "p:" + id;
 }
@@ -115,19 +130,6 @@ std::string MemberKey(Board b, int64_t period) {
 const std::string kSeqKey = kPrefix + "seq";
 const std::string kRowsKey = kPrefix + "rows";
 
-std::vector<std::string> SplitPacked(const std::string& packed) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  while (true) {
-    const size_t end = packed.find('\x1f', start);
-    fields.push_back(packed.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  fields.resize(5);
-  return fields;
-}
-
 std::string Str(const redisReply* r) {
   if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS)) return {};
   return std::string(r->str, r->len);
@@ -138,15 +140,15 @@ std::optional<int64_t> ParseInt(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return v;
 }
+std::string_view View(const redisReply* r) {
+  if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS)) return {};
+  return {r->str, r->len};
+}
 std::optional<int64_t> Int(const redisReply* r) {
   if (!r) return std::nullopt;
   if (r->type == REDIS_REPLY_INTEGER) return r->integer;
   if (r->type == REDIS_REPLY_STRING) return ParseInt(std::string_view(r->str, r->len));
   return std::nullopt;
-}
-// A member is "<16-digit sequence>:<player id>".
-std::string IdOfMember(const std::string& member) {
-  return member.size() > 17 ? member.substr(17) : std::string();
 }
 // A period's keys live at most one period past its end plus the time its rewards stay claimable.
 int64_t KeepSeconds(int64_t periodMs, int64_t keepMs) {
@@ -220,12 +222,14 @@ class RedisStorage::Lease {
   bool moved_ = false;
 };
 
-RedisStorage::RedisStorage(std::string host, int port) : host_(std::move(host)), port_(port) {
+RedisStorage::RedisStorage(std::string host, int port, Monotonic monotonic)
+    : host_(std::move(host)), monotonic_(std::move(monotonic)), port_(port) {
   Lease c = Acquire();
   postScoreSha_ = Str(c->Run({"SCRIPT", "LOAD", kPostScoreScript}).get());
   duelWinSha_ = Str(c->Run({"SCRIPT", "LOAD", kDuelWinScript}).get());
   setNameSha_ = Str(c->Run({"SCRIPT", "LOAD", kSetNameScript}).get());
   aroundSha_ = Str(c->Run({"SCRIPT", "LOAD", kAroundScript}).get());
+  placeSha_ = Str(c->Run({"SCRIPT", "LOAD", kPlaceScript}).get());
 }
 
 // By digest, so that the script text crosses the wire only when Redis has lost it (a restart).
@@ -275,6 +279,12 @@ void RedisStorage::Release(redisContext* c) {
 void RedisStorage::FlushAll() {
   Lease c = Acquire();
   c->Run({"FLUSHALL"});
+  for (RowCacheShard& shard : rowCache_) {
+    std::lock_guard lock(shard.mutex);
+    shard.rows.clear();
+  }
+  std::lock_guard lock(runMutex_);
+  runs_.clear();
 }
 
 PlayerSummary RedisStorage::Claim(Connection& c, const std::string& playerId, const Periods& now,
@@ -340,6 +350,8 @@ void RedisStorage::Forget(const std::string& playerId) {
 }
 
 void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
+  // Also when the post fails half-way: it may have reached Redis.
+  const Moved moved{*this, {BoardKey(Board::Daily, now.day), BoardKey(Board::Overall, 0)}};
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(kMsPerDay, kKeepDays * kMsPerDay);
@@ -353,6 +365,7 @@ void RedisStorage::PostScore(const ScorePost& post, const Periods& now) {
 }
 
 void RedisStorage::PostDuelWin(const DuelWinPost& post, const Periods& now) {
+  const Moved moved{*this, {BoardKey(Board::Weekly, now.week), BoardKey(Board::Duels, 0)}};
   Lease c = Acquire();
   Claim(*c, post.playerId, now, false);
   const int64_t ttl = KeepSeconds(7 * kMsPerDay, kKeepWeeks * 7 * kMsPerDay);
@@ -391,71 +404,219 @@ std::vector<BoardRow> RedisStorage::RowsFrom(Connection& c, Board board, int64_t
   return RowsOf(c, range.get(), 0, first, now);
 }
 
+// The packed row as the post scripts write it: five fields split by the unit separator, missing
+// ones empty (a player the rows hash does not know shows the defaults).
+RedisStorage::CachedRow RedisStorage::Unpack(std::string_view packed) {
+  std::array<std::string_view, 5> f;
+  for (size_t k = 0; k < f.size(); ++k) {
+    const size_t end = packed.find('\x1f');
+    f[k] = packed.substr(0, end);
+    if (end == std::string_view::npos) break;
+    packed.remove_prefix(end + 1);
+  }
+  CachedRow row;
+  row.name = f[0];
+  row.rating = ParseInt(f[1]).value_or(kStartRating);
+  row.items = f[2];
+  row.multiplier = ParseInt(f[3]).value_or(0);
+  row.lastWeek = ParseInt(f[4]);
+  return row;
+}
+
 std::vector<BoardRow> RedisStorage::RowsOf(Connection& c, const redisReply* range, size_t skip,
                                            int64_t first, const Periods& now) {
-  std::vector<BoardRow> rows;
-  std::vector<size_t> shardOf;
-  for (size_t i = skip; i + 1 < range->elements; i += 2) {
-    BoardRow row;
-    row.playerId = IdOfMember(Str(range->element[i]));
-    row.value = -Int(range->element[i + 1]).value_or(0);
-    row.ranking = first + static_cast<int64_t>(rows.size());
-    shardOf.push_back(std::hash<std::string>()(row.playerId) % kRowCacheShards);
-    rows.push_back(std::move(row));
-  }
-  // Each shard is locked once per read, not once per row: the reads run side by side.
-  std::vector<std::string> packed(rows.size());
-  std::vector<size_t> missing;
-  const auto fresh = std::chrono::steady_clock::now() - kRowCacheLife;
-  for (size_t shard = 0; shard < kRowCacheShards; ++shard) {
-    bool locked = false;
-    std::unique_lock<std::mutex> lock(rowCache_[shard].mutex, std::defer_lock);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (shardOf[i] != shard) continue;
-      if (!locked) {
-        lock.lock();
-        locked = true;
-      }
-      auto& cached = rowCache_[shard].rows;
-      auto it = cached.find(rows[i].playerId);
-      if (it != cached.end() && it->second.fetched >= fresh)
-        packed[i] = it->second.packed;
-      else
-        missing.push_back(i);
-    }
-  }
-  if (!missing.empty()) {
-    std::vector<std::string> args{"HMGET", kRowsKey};
-    for (size_t i : missing) args.push_back(rows[i].playerId);
-    Reply got = c.Run(args);
-    const auto at = std::chrono::steady_clock::now();
-    for (size_t k = 0; k < missing.size() && k < got->elements; ++k) {
-      const size_t i = missing[k];
-      packed[i] = Str(got->element[k]);
-      RowCacheShard& shard = rowCache_[shardOf[i]];
-      std::lock_guard lock(shard.mutex);
-      if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
-      shard.rows[rows[i].playerId] = {packed[i], at};
-    }
-  }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto fields = SplitPacked(packed[i]);
+  const size_t count = range->elements > skip ? (range->elements - skip) / 2 : 0;
+  std::vector<BoardRow> rows(count);
+  for (size_t i = 0; i < count; ++i) {
     BoardRow& row = rows[i];
-    row.playerName = fields[0];
-    row.rating = ParseInt(fields[1]).value_or(kStartRating);
-    row.itemsList = fields[2];
-    row.multiplier = ParseInt(fields[3]).value_or(0);
-    row.playedDuelThisWeek = ParseInt(fields[4]) == now.week;
+    const std::string_view member = View(range->element[skip + 2 * i]);
+    // A member is "<16-digit sequence>:<player id>".
+    if (member.size() > 17) row.playerId = member.substr(17);
+    row.value = -Int(range->element[skip + 2 * i + 1]).value_or(0);
+    row.ranking = first + static_cast<int64_t>(i);
   }
+  FillRows(c, rows, now);
   return rows;
 }
 
+void RedisStorage::FillRows(Connection& c, std::vector<BoardRow>& rows, const Periods& now) {
+  // Rows are visited shard by shard, so each shard is locked once per read, not once per row,
+  // and the reads run side by side.
+  std::vector<std::pair<size_t, size_t>> byShard(rows.size());  // (shard, row)
+  for (size_t i = 0; i < rows.size(); ++i)
+    byShard[i] = {std::hash<std::string>()(rows[i].playerId) % kRowCacheShards, i};
+  std::sort(byShard.begin(), byShard.end());
+  auto fill = [&now](BoardRow& row, const CachedRow& cached) {
+    row.playerName = cached.name;
+    row.rating = cached.rating;
+    row.itemsList = cached.items;
+    row.multiplier = cached.multiplier;
+    row.playedDuelThisWeek = cached.lastWeek == now.week;
+  };
+  std::vector<size_t> missing;  // positions in byShard
+  const auto fresh = monotonic_() - kRowCacheLife;
+  for (size_t k = 0; k < byShard.size();) {
+    RowCacheShard& shard = rowCache_[byShard[k].first];
+    std::lock_guard lock(shard.mutex);
+    for (const size_t s = byShard[k].first; k < byShard.size() && byShard[k].first == s; ++k) {
+      BoardRow& row = rows[byShard[k].second];
+      const auto it = shard.rows.find(row.playerId);
+      if (it != shard.rows.end() && it->second.fetched >= fresh)
+        fill(row, it->second);
+      else
+        missing.push_back(k);
+    }
+  }
+  if (missing.empty()) return;
+  std::vector<std::string> args{"HMGET", kRowsKey};
+  args.reserve(missing.size() + 2);
+  for (size_t k : missing) args.push_back(rows[byShard[k].second].playerId);
+  Reply got = c.Run(args);
+  const auto at = monotonic_();
+  for (size_t j = 0; j < missing.size(); ++j) {
+    const auto [s, i] = byShard[missing[j]];
+    CachedRow cached = Unpack(j < got->elements ? View(got->element[j]) : std::string_view());
+    cached.fetched = at;
+    fill(rows[i], cached);
+    if (j >= got->elements) continue;
+    RowCacheShard& shard = rowCache_[s];
+    std::lock_guard lock(shard.mutex);
+    if (shard.rows.size() > kRowCacheLimit / kRowCacheShards) shard.rows.clear();
+    shard.rows.insert_or_assign(rows[i].playerId, std::move(cached));
+  }
+}
+
+uint64_t RedisStorage::EpochOf(const std::string& boardKey) {
+  std::lock_guard lock(runMutex_);
+  const auto it = epochs_.find(boardKey);
+  return it == epochs_.end() ? 0 : it->second;
+}
+
+void RedisStorage::MoveOn(const std::string& boardKey) {
+  std::lock_guard lock(runMutex_);
+  ++epochs_[boardKey];
+}
+
+RedisStorage::Moved::~Moved() {
+  for (const auto& key : boardKeys) owner.MoveOn(key);
+}
+
+std::optional<BoardPage> RedisStorage::ReadFromRuns(Connection& c, const std::string& boardKey,
+                                                    int64_t total, int64_t rank, int64_t first,
+                                                    const std::string& playerId,
+                                                    const Periods& now) {
+  BoardPage page;
+  page.totalCount = total;
+  const int64_t last = std::min<int64_t>(first + kBoardRows - 1, total);
+  if (last < first) return page;
+  // Runs start every kRunStride positions and hold twice that, so that every window lies in one
+  // run: its rows are one moment of the board, never two runs fetched at different times.
+  const int64_t index = (first - 1) / kRunStride;
+  const int64_t start = index * kRunStride;  // 0-based position of the run's first row
+  const std::string key = boardKey + "#" + std::to_string(index);
+  const uint64_t epoch = EpochOf(boardKey);
+  const auto fresh = monotonic_() - kRowCacheLife;
+  std::shared_ptr<const Run> run;
+  {
+    std::lock_guard lock(runMutex_);
+    const auto it = runs_.find(key);
+    if (it != runs_.end() && it->second->epoch == epoch && it->second->fetched >= fresh &&
+        static_cast<int64_t>(it->second->rows.size()) >= last - start)
+      run = it->second;
+  }
+  if (!run) {
+    Reply range = c.Run({"ZRANGE", boardKey, std::to_string(start),
+                         std::to_string(start + 2 * kRunStride - 1), "WITHSCORES"});
+    auto fetched = std::make_shared<Run>();
+    fetched->epoch = epoch;
+    fetched->fetched = monotonic_();
+    fetched->rows.reserve(range->elements / 2);
+    for (size_t i = 0; i + 1 < range->elements; i += 2) {
+      const std::string_view member = View(range->element[i]);
+      // A member is "<16-digit sequence>:<player id>".
+      fetched->rows.emplace_back(member.size() > 17 ? member.substr(17) : std::string_view(),
+                                 -Int(range->element[i + 1]).value_or(0));
+    }
+    run = fetched;
+    std::lock_guard lock(runMutex_);
+    if (runs_.size() >= kRunLimit) runs_.clear();
+    runs_.insert_or_assign(key, std::move(fetched));
+  }
+  // The board was shorter when the run was fetched than the player's place says it is now.
+  if (static_cast<int64_t>(run->rows.size()) < last - start) return std::nullopt;
+  page.rows.resize(static_cast<size_t>(last - first + 1));
+  for (int64_t pos = first; pos <= last; ++pos) {
+    const auto& [id, value] = run->rows[static_cast<size_t>(pos - 1 - start)];
+    BoardRow& row = page.rows[static_cast<size_t>(pos - first)];
+    row.playerId = id;
+    row.value = value;
+    row.ranking = pos;
+  }
+  // The reading player sees themselves where they are now; a run that disagrees is older than
+  // the player's last move through another server, and the read takes the board as it is.
+  if (rank >= 0 && page.rows[static_cast<size_t>(rank + 1 - first)].playerId != playerId)
+    return std::nullopt;
+  FillRows(c, page.rows, now);
+  return page;
+}
+
+// The rows are not fetched inside a script: handing 99 rows through the script's interpreter
+// costs Redis more than the range itself, and Redis's one thread is what a busy board waits on.
+// So the player's place comes from a small script, and the rows from a transaction that reads
+// the place again; when the two agree, the answer is the board as it was at that transaction.
+// A board that keeps changing under the read falls back to the one script that does it all.
 BoardPage RedisStorage::ReadAround(Board board, const std::string& playerId, const Periods& now) {
   Lease c = Acquire();
   const int64_t period = PeriodOf(board, now);
+  const std::string boardKey = BoardKey(board, period);
+  const std::string memberKey = MemberKey(board, period);
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    Reply place = RunScript(*c, placeSha_, kPlaceScript, {"2", boardKey, memberKey, playerId});
+    if (place->type != REDIS_REPLY_ARRAY || place->elements != 3)
+      throw std::runtime_error("redis: bad place");
+    const int64_t total = Int(place->element[0]).value_or(0);
+    const int64_t rank = Int(place->element[1]).value_or(-1);
+    const std::string member = Str(place->element[2]);
+    const int64_t first = rank >= 0 ? WindowStart(rank + 1, total) : 1;
+    if (attempt == 0) {
+      if (auto page = ReadFromRuns(*c, boardKey, total, rank, first, playerId, now))
+        return std::move(*page);
+    }
+    c->Append({"MULTI"});
+    c->Append({"ZCARD", boardKey});
+    c->Append({"HGET", memberKey, playerId});
+    if (!member.empty()) c->Append({"ZRANK", boardKey, member});
+    c->Append({"ZRANGE", boardKey, std::to_string(first - 1),
+               std::to_string(first - 1 + kBoardRows - 1), "WITHSCORES"});
+    c->Append({"EXEC"});
+    const size_t queued = member.empty() ? 3 : 4;
+    Reply exec;
+    try {
+      for (size_t k = 0; k <= queued; ++k) c->Next();
+      exec = c->Next();
+    } catch (...) {
+      // Replies may still be on their way; the connection is not handed to another request.
+      c->broken = true;
+      throw;
+    }
+    if (exec->type != REDIS_REPLY_ARRAY || exec->elements != queued)
+      throw std::runtime_error("redis: bad rows");
+    for (size_t k = 0; k < queued; ++k)
+      if (exec->element[k]->type == REDIS_REPLY_ERROR)
+        throw std::runtime_error("redis: " + std::string(exec->element[k]->str));
+    const redisReply* range = exec->element[queued - 1];
+    const bool same = Int(exec->element[0]) == total && View(exec->element[1]) == member &&
+                      (member.empty() || Int(exec->element[2]).value_or(-1) == rank) &&
+                      range->type == REDIS_REPLY_ARRAY;
+    if (!same) continue;
+    BoardPage page;
+    page.totalCount = total;
+    page.rows = RowsOf(*c, range, 0, first, now);
+    return page;
+  }
   Reply r = RunScript(*c, aroundSha_, kAroundScript,
-                      {"2", BoardKey(board, period), MemberKey(board, period), playerId,
-                       std::to_string(kBoardRows), std::to_string(kRowsAbovePlayer)});
+                      {"2", boardKey, memberKey, playerId, std::to_string(kBoardRows),
+                       std::to_string(kRowsAbovePlayer)});
   BoardPage page;
   if (r->type != REDIS_REPLY_ARRAY || r->elements < 2) throw std::runtime_error("redis: bad rows");
   page.totalCount = Int(r->element[0]).value_or(0);

@@ -138,7 +138,11 @@ PacksPanel& BuildPacksContent(engine::Engine& e, GameObject& content, GameObject
         jade.preserveAspect = true;
         jade.raycastTarget = false;
       } else {
+        // Words wider than the button ("Récompense seulement") go on two lines.
         text->maxSize = 30;
+        text->minSize = 18;
+        text->wrap = true;
+        text->lineSpacing = 0.85f;
       }
     }
     panel.packButtons.push_back(&button);
