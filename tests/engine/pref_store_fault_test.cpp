@@ -221,14 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrefStoreFaultTest,
                          testing::Values(FaultVfs::Fault::DiskFull, FaultVfs::Fault::IoError,
                                          FaultVfs::Fault::Locked),
                          [](const testing::TestParamInfo<FaultVfs::Fault>& info) {
-                           switch (info.param) {
-                             case FaultVfs::Fault::DiskFull:
-                               return "DiskFull";
-                             case FaultVfs::Fault::IoError:
-                               return "IoError";
-                             default:
-                               return "Locked";
-                           }
+                           return std::string(testsupport::FaultName(info.param));
                          });
 
 }  // namespace

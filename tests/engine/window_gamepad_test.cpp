@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/window.h"
+#include "support/virtual_joystick.h"
 
 namespace engine {
 namespace {
@@ -31,27 +32,14 @@ struct PadWindow {
     if (joystick) Unplug();
   }
   bool Plug() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Virtual test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return false;
-    joystick = SDL_JoystickOpen(index);
+    joystick = testsupport::AttachVirtualPad();
     if (!joystick) return false;
     id = SDL_JoystickInstanceID(joystick);
     return true;
   }
   void Unplug() {
-    int index = -1;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) index = i;
-    SDL_JoystickClose(joystick);
+    testsupport::DetachVirtualPad(joystick);
     joystick = nullptr;
-    if (index >= 0) SDL_JoystickDetachVirtual(index);
   }
   std::vector<PlatformEvent> Poll() {
     std::vector<PlatformEvent> out;

@@ -207,4 +207,18 @@ int FaultVfs::Count(bool lockAttempt) {
   }
 }
 
+const char* FaultName(FaultVfs::Fault fault) {
+  switch (fault) {
+    case FaultVfs::Fault::None:
+      return "None";
+    case FaultVfs::Fault::DiskFull:
+      return "DiskFull";
+    case FaultVfs::Fault::IoError:
+      return "IoError";
+    case FaultVfs::Fault::Locked:
+      return "Locked";
+  }
+  return "Unknown";
+}
+
 }  // namespace testsupport

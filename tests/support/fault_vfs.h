@@ -39,4 +39,7 @@ class FaultVfs {
   int failures_ = 0;
 };
 
+// The fault's name, as parameterised tests print it.
+const char* FaultName(FaultVfs::Fault fault);
+
 }  // namespace testsupport

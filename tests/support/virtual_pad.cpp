@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/pad_controls.h"
+#include "support/virtual_joystick.h"
 
 namespace game::test {
 
@@ -24,17 +25,8 @@ VirtualPad::~VirtualPad() {
 
 void VirtualPad::Plug() {
   if (!window_ || joystick_) return;
-  SDL_VirtualJoystickDesc desc;
-  SDL_zero(desc);
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Virtual test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  if (index < 0) return;
-  joystick_ = SDL_JoystickOpen(index);
-  if (joystick_) id_ = SDL_JoystickInstanceID(joystick_);
+  joystick_ = testsupport::AttachVirtualPad();
+  if (!joystick_) return;
   // The sticks rest in the middle, the triggers at zero.
   for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) SDL_JoystickSetVirtualAxis(joystick_, a, 0);
   Frame();
@@ -42,12 +34,8 @@ void VirtualPad::Plug() {
 
 void VirtualPad::Unplug() {
   if (!joystick_) return;
-  int index = -1;
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_JoystickGetDeviceInstanceID(i) == id_) index = i;
-  SDL_JoystickClose(joystick_);
+  testsupport::DetachVirtualPad(joystick_);
   joystick_ = nullptr;
-  if (index >= 0) SDL_JoystickDetachVirtual(index);
   Frame();
 }
 

@@ -47,7 +47,6 @@ class VirtualPad {
   GameFixture& game_;
   std::unique_ptr<engine::Window> window_;
   SDL_Joystick* joystick_ = nullptr;
-  SDL_JoystickID id_ = -1;
   std::vector<engine::PlatformEvent> events_;
 };
 
