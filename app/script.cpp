@@ -66,6 +66,9 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
       e.kind = ScriptEvent::Kind::Click;
       if (!(in >> e.method)) return fail("click takes a method name");
       if (in >> e.argument) e.hasArgument = true;
+      if (e.method.size() + (e.hasArgument ? 1 + e.argument.size() : 0) > kMaxClickText)
+        return fail("a click's method and argument take at most " + std::to_string(kMaxClickText) +
+                    " characters");
     } else if (verb == "key") {
       e.kind = ScriptEvent::Kind::Key;
       if (!(in >> e.key) || (e.key != "left" && e.key != "right" && e.key != "escape"))

@@ -33,6 +33,9 @@ struct Script {
 
 inline constexpr size_t kMaxScriptBytes = 32u << 20;
 inline constexpr size_t kMaxScriptLine = 1024;
+// A click's method and argument together: far above any button's, and short enough that its
+// recording (the time written out in full) always fits in a line the reader takes back.
+inline constexpr size_t kMaxClickText = 256;
 
 // Parses the text; on error returns false and sets `error` to "line N: reason".
 bool ParseScript(const std::string& text, Script& out, std::string& error);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "app/recorder.h"
 #include "app/script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -80,7 +82,8 @@ TEST(ScriptTest, ParsesEveryVerbAndSortsByTime) {
 }
 
 TEST(ScriptTest, BadLinesNameTheirLine) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::string longClick = "1 click " + std::string(200, 'M') + " " + std::string(56, 'A');
+  const std::pair<std::string, const char*> cases[] = {
       {"1 tap 2 0.5", "line 1: tap takes X and Y"},
       {"soon tap 0.5 0.5", "line 1: 'soon' is not a time"},
       {"\n1 jump", "line 2: unknown verb 'jump'"},
@@ -89,6 +92,7 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"1 autoplay maybe", "line 1: autoplay takes on or off"},
       {"1 quit now", "line 1: unexpected 'now'"},
       {"1 click", "line 1: click takes a method name"},
+      {longClick, "line 1: a click's method and argument take at most 256 characters"},
   };
   for (const auto& [text, expected] : cases) {
     app::Script s;
@@ -96,6 +100,26 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
     EXPECT_FALSE(app::ParseScript(text, s, error)) << text;
     EXPECT_NE(error.find(expected), std::string::npos) << error;
   }
+}
+
+// The reader takes back every line a recording writes, however long the click and late the
+// time: a recording the game refused to play back would be lost.
+TEST(ScriptTest, TheLongestClickRecordsIntoALineTheReaderTakes) {
+  const std::string method(200, 'M'), argument(55, 'A');
+  app::Script s;
+  std::string error;
+  ASSERT_TRUE(app::ParseScript("3 click " + method + " " + argument, s, error)) << error;
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "recording.script").string();
+  app::Recorder recorder;
+  ASSERT_TRUE(recorder.Open(path, error)) << error;
+  recorder.Click(1e300, method, &argument);
+  ASSERT_TRUE(recorder.Close());
+  app::Script replayed;
+  ASSERT_TRUE(app::LoadScript(path, replayed, error)) << error;
+  ASSERT_EQ(replayed.events.size(), 1u);
+  EXPECT_EQ(replayed.events[0].method, method);
+  EXPECT_EQ(replayed.events[0].argument, argument);
 }
 
 }  // namespace
