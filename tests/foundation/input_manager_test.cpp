@@ -8,22 +8,14 @@
 
 #include "foundation/observer_center.h"
 #include "support/game_fixture.h"
+#include "support/side_recorder.h"
 
 namespace game {
 namespace {
 
 using test::GameFixture;
 
-class SideRecorder : public engine::Component {
- public:
-  std::vector<int> sides;
-  void OnInputReceived(int side) { sides.push_back(side); }
-  bool CallMethod(std::string_view name, const std::any& arg) override {
-    static const engine::MethodTable<SideRecorder> table(
-        engine::Method("OnInputReceived", &SideRecorder::OnInputReceived));
-    return table.Call(*this, name, arg);
-  }
-};
+using test::SideRecorder;
 
 // Positions as fractions of the 1920 × 1080 screen, origin lower left.
 struct Finger {

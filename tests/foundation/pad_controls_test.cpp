@@ -22,6 +22,7 @@
 #include "foundation/setup_manager.h"
 #include "foundation/translator.h"
 #include "support/lasting_fixture.h"
+#include "support/side_recorder.h"
 #include "support/virtual_pad.h"
 #include "ui/pop_up.h"
 #include "ui/settings_menu.h"
@@ -32,17 +33,7 @@ namespace {
 constexpr int kMainMenu = 1;
 constexpr int kItems = 2;
 
-// Takes the fight's "OnInput" messages.
-class SideRecorder : public engine::Component {
- public:
-  std::vector<int> sides;
-  void OnInputReceived(int side) { sides.push_back(side); }
-  bool CallMethod(std::string_view name, const std::any& arg) override {
-    static const engine::MethodTable<SideRecorder> table(
-        engine::Method("OnInputReceived", &SideRecorder::OnInputReceived));
-    return table.Call(*this, name, arg);
-  }
-};
+using test::SideRecorder;
 
 class PadGame : public ::testing::Test {
  protected:
